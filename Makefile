@@ -1,0 +1,34 @@
+# Thornvale: `make run` plays, `make test` runs every test, `make bench` runs the benchmarks.
+JOBS   ?= $(shell nproc)
+BUILD  ?= build/release
+ASAN   ?= build/asan
+ARGS   ?=
+
+.PHONY: run test bench build build-asan setup clean
+
+setup:
+	@bash scripts/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: setup
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN) -j $(JOBS) --target thornvale_tests thornvale
+
+run: build
+	$(BUILD)/thornvale $(ARGS)
+
+# The whole suite twice: a plain build, then an ASan + UBSan build where any finding fails.
+test: build build-asan
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(ASAN) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

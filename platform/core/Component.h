@@ -1,0 +1,112 @@
+#pragma once
+// The base of every behaviour attached to a scene object. Each lifecycle hook is declared here
+// once; a component overrides the hooks it needs, as public members, and the scene calls only
+// the hooks a component type overrides (see HookMaskOf).
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Task.h"
+
+namespace tv {
+
+class SceneObject;
+class Scene;
+class Transform;
+class Collider;
+class Camera;
+
+enum Hook : uint32_t {
+    kHookFrame = 1u << 0,
+    kHookPhysicsStep = 1u << 1,
+    kHookAfterFrame = 1u << 2,
+    kHookCameraDraw = 1u << 3,
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // On creation: inside the scene load or the clone call, after every authored field is set.
+    virtual void OnCreate() {}
+    // Just before the component's first frame.
+    virtual void OnStart() {}
+    // Every frame, while the component and its object are active.
+    virtual void OnFrame() {}
+    // Every fixed physics step, before the physics world advances.
+    virtual void OnPhysicsStep() {}
+    // Every frame, after every OnFrame and every timed task of the frame.
+    virtual void OnAfterFrame() {}
+    // A collider of this object and `other` began to overlap, one of them a trigger.
+    virtual void OnTriggerEnter(Collider& other) {}
+    // Every physics step while they overlap.
+    virtual void OnTriggerStay(Collider& other) {}
+    // They stopped overlapping, or one was switched off or destroyed.
+    virtual void OnTriggerExit(Collider& other) {}
+    // Just before and just after a camera draws (front end only).
+    virtual void OnBeforeCameraDraw(Camera& camera) {}
+    virtual void OnAfterCameraDraw(Camera& camera) {}
+    // The app went to the background (true) or came back (false); also true before it quits.
+    virtual void OnAppPause(bool paused) {}
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    // A disabled component gets no frame or physics hooks; its tasks still run.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    // Enabled, on an object that is active with all its parents.
+    bool IsActive() const;
+
+    // Components on this object only.
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a timed task owned by this component; its first step runs before this returns.
+    TaskId StartTask(Task task);
+    void StopTask(TaskId id);
+    void StopAllTasks();
+
+    // The registered type name (set by the factory), for messages.
+    const std::string& typeName() const { return typeName_; }
+    uint32_t hooks() const { return hooks_; }
+    bool started() const { return started_; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object_ = nullptr;
+    std::string typeName_;
+    uint32_t hooks_ = 0;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool created_ = false;
+};
+
+// Which of the per-frame hooks a component type overrides, found at compile time.
+template <class T>
+constexpr uint32_t HookMaskOf() {
+    uint32_t mask = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) mask |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) mask |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) mask |= kHookAfterFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnBeforeCameraDraw), void (Component::*)(Camera&)> ||
+                  !std::is_same_v<decltype(&T::OnAfterCameraDraw), void (Component::*)(Camera&)>) {
+        mask |= kHookCameraDraw;
+    }
+    return mask;
+}
+
+}  // namespace tv
+
+#include "platform/core/SceneObject.h"
+
+template <class T>
+T* tv::Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}

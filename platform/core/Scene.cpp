@@ -1,0 +1,251 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/Component.h"
+#include "platform/core/Time.h"
+
+namespace tv {
+
+namespace {
+
+bool IsIn(const std::vector<Component*>& list, const Component* c) {
+    return std::find(list.begin(), list.end(), c) != list.end();
+}
+
+}  // namespace
+
+Scene::Scene(std::string name) : name_(std::move(name)) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    // Refs read absent and no task resumes from here on; then the objects go, then the systems
+    // they were registered with.
+    for (auto& o : objects_) o->life_->alive = false;
+    tasks_.StopAll();
+    pendingStart_.clear();
+    frameHooks_.clear();
+    physicsHooks_.clear();
+    afterFrameHooks_.clear();
+    cameraHooks_.clear();
+    roots_.clear();
+    objects_.clear();
+    systems_.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *objects_.back();
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    } else {
+        roots_.push_back(&o);
+    }
+    ++structureVersion_;
+    return o;
+}
+
+void Scene::Destroy(SceneObject& object, float delaySeconds) {
+    if (object.IsDestroyed()) return;
+    if (delaySeconds > 0.0f) {
+        delayed_.push_back({Time::GameTime() + delaySeconds, Ref<SceneObject>(&object)});
+        return;
+    }
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    for (SceneObject* o : subtree) {
+        if (o->destroyed_) continue;
+        o->destroyed_ = true;
+        toDestroy_.push_back(o);
+    }
+}
+
+void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {
+    out.push_back(&object);
+    for (SceneObject* child : object.children_) CollectSubtree(*child, out);
+}
+
+// One frame. The order is the contract every component relies on.
+void Scene::RunFrame() {
+    ++frames_;
+    // 1. Components that have not started yet start now.
+    StartPending();
+    // 2. Fixed physics steps for the scaled time that has built up.
+    StepPhysics();
+    // 3. Per-frame hooks.
+    CallFrameHooks(frameHooks_, kHookFrame);
+    // 4. Timed tasks whose wait is over.
+    tasks_.ResumeDue();
+    // 5. After-frame hooks.
+    CallFrameHooks(afterFrameHooks_, kHookAfterFrame);
+    // 6. Drawing, when there is a front end.
+    if (drawer_) drawer_->Draw(*this);
+    // 7. Objects marked for destruction go.
+    FlushDestroyed();
+}
+
+void Scene::StartPending() {
+    if (pendingStart_.empty()) return;
+    // Components made while others start wait for the next frame.
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (c->object_->IsDestroyed()) continue;
+        if (!c->IsActive()) {
+            pendingStart_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->OnStart();
+    }
+}
+
+void Scene::StepPhysics() {
+    if (Time::Scale() <= 0.0f) return;
+    const float step = Time::FixedStep();
+    stepAccumulator_ += Time::Delta();
+    int steps = 0;
+    while (stepAccumulator_ + 1e-6f >= step && steps < Time::kMaxStepsPerFrame) {
+        stepAccumulator_ -= step;
+        ++steps;
+        Time::SetInFixedStep(true);
+        CallFrameHooks(physicsHooks_, kHookPhysicsStep);
+        for (auto& [type, sys] : systems_) sys->Step(step);
+        Time::SetInFixedStep(false);
+    }
+    // A very long frame drops the steps it could not run rather than piling them up.
+    if (steps == Time::kMaxStepsPerFrame) stepAccumulator_ = 0.0f;
+    if (stepAccumulator_ < 0.0f) stepAccumulator_ = 0.0f;
+}
+
+void Scene::CallFrameHooks(std::vector<Component*>& list, uint32_t hook) {
+    // The list can grow while hooks run (clones); those newcomers have not started yet anyway.
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->started_ || !c->IsActive()) continue;
+        switch (hook) {
+            case kHookFrame: c->OnFrame(); break;
+            case kHookPhysicsStep: c->OnPhysicsStep(); break;
+            case kHookAfterFrame: c->OnAfterFrame(); break;
+            default: break;
+        }
+    }
+}
+
+void Scene::FlushDestroyed() {
+    const double now = Time::GameTime();
+    for (auto it = delayed_.begin(); it != delayed_.end();) {
+        SceneObject* o = it->object.Get();
+        if (!o) {
+            it = delayed_.erase(it);
+        } else if (now + 1e-6 >= it->at) {
+            it = delayed_.erase(it);
+            Destroy(*o);
+        } else {
+            ++it;
+        }
+    }
+    // Exits delivered while objects go may destroy more objects; take those in the next round.
+    while (!toDestroy_.empty()) {
+        std::vector<SceneObject*> doomed;
+        doomed.swap(toDestroy_);
+        FreeObjects(doomed);
+    }
+}
+
+void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
+    for (auto& [type, sys] : systems_) sys->OnObjectsDestroyed(doomed);
+    std::unordered_set<const SceneObject*> set(doomed.begin(), doomed.end());
+    std::unordered_set<const Component*> gone;
+    for (SceneObject* o : doomed) {
+        tasks_.StopAllOf(*o);
+        o->life_->alive = false;
+        for (const auto& c : o->components_) gone.insert(c.get());
+        if (o->parent_ && !set.count(o->parent_)) std::erase(o->parent_->children_, o);
+        if (!o->parent_) std::erase(roots_, o);
+        if (o->transformDirty) std::erase(changedTransforms_, o);
+    }
+    auto dead = [&gone](Component* c) { return gone.count(c) > 0; };
+    std::erase_if(pendingStart_, dead);
+    std::erase_if(frameHooks_, dead);
+    std::erase_if(physicsHooks_, dead);
+    std::erase_if(afterFrameHooks_, dead);
+    std::erase_if(cameraHooks_, dead);
+    // Free children before their parents so no object outlives the one above it.
+    std::vector<std::unique_ptr<SceneObject>> freed;
+    std::erase_if(objects_, [&](std::unique_ptr<SceneObject>& o) {
+        if (!set.count(o.get())) return false;
+        freed.push_back(std::move(o));
+        return true;
+    });
+    std::reverse(freed.begin(), freed.end());
+    freed.clear();
+    ++structureVersion_;
+}
+
+void Scene::SendAppPause(bool paused) {
+    // Walk a snapshot: a handler may clone or destroy.
+    std::vector<Component*> all;
+    for (const auto& o : objects_) {
+        for (const auto& c : o->components_) all.push_back(c.get());
+    }
+    for (Component* c : all) c->OnAppPause(paused);
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (SceneObject* r : roots_) {
+        if (r->IsDestroyed() || r->name != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (SceneObject* found = r->FindChild(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) {
+        if (!o->IsDestroyed()) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_; }
+
+void Scene::Register(Component& c) {
+    if (c.hooks_ & kHookFrame) frameHooks_.push_back(&c);
+    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.push_back(&c);
+    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.push_back(&c);
+    if (c.hooks_ & kHookCameraDraw) cameraHooks_.push_back(&c);
+    if (!IsIn(pendingStart_, &c)) pendingStart_.push_back(&c);
+}
+
+void Scene::RunCreate(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.OnCreate();
+}
+
+void Scene::NoteTransformChanged(SceneObject& object) {
+    if (object.transformDirty) return;
+    object.transformDirty = true;
+    changedTransforms_.push_back(&object);
+}
+
+std::vector<SceneObject*> Scene::TakeChangedTransforms() {
+    std::vector<SceneObject*> out;
+    out.swap(changedTransforms_);
+    for (SceneObject* o : out) o->transformDirty = false;
+    return out;
+}
+
+void Scene::NoteActiveChanged(SceneObject& object) {
+    for (auto& [type, sys] : systems_) sys->OnActiveChanged(object);
+}
+
+}  // namespace tv

@@ -1,0 +1,159 @@
+#pragma once
+// A scene: the objects of one level and the frame that runs them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SceneSystem.h"
+#include "platform/core/TaskScheduler.h"
+
+namespace tv {
+
+class Camera;
+
+// Draws a scene's cameras (the front end); headless runs have none.
+class SceneDrawer {
+public:
+    virtual ~SceneDrawer() = default;
+    virtual void Draw(Scene& scene) = 0;
+};
+
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // A new empty object, at the root or under `parent`.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Marks an object and its children for destruction at the end of this frame, or after
+    // `delaySeconds` of game time.
+    void Destroy(SceneObject& object, float delaySeconds = 0.0f);
+
+    // One frame, in the order the engine documents (the caller has started the clock's frame).
+    void RunFrame();
+    // Tells every component that the app went to the background (true) or came back.
+    void SendAppPause(bool paused);
+
+    // Root objects in creation order.
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+    // An object by path from a root ("HUD/GameCanvas"), or nullptr.
+    SceneObject* Find(std::string_view path) const;
+    // Every live object, for the rare whole-scene search.
+    std::vector<SceneObject*> AllObjects() const;
+    template <class T>
+    std::vector<T*> FindAll() const;
+    template <class T>
+    T* FindFirst() const;
+
+    TaskScheduler& tasks() { return tasks_; }
+
+    // Scene systems (physics and the like), made on first use.
+    template <class T>
+    T& System();
+    template <class T>
+    T* FindSystem() const;
+
+    void SetDrawer(SceneDrawer* drawer) { drawer_ = drawer; }
+    SceneDrawer* drawer() const { return drawer_; }
+    // Every component that overrides a camera hook.
+    std::vector<Component*> CameraHookComponents() const;
+
+    // Engine side: a component was added (its hooks join the lists).
+    void Register(Component& component);
+    // Engine side: runs OnCreate now (used by loaders after all fields are set).
+    void RunCreate(Component& component);
+    // Engine side.
+    void NoteTransformChanged(SceneObject& object);
+    std::vector<SceneObject*> TakeChangedTransforms();
+    void NoteActiveChanged(SceneObject& object);
+    // Frames run so far in this scene.
+    uint64_t frameCount() const { return frames_; }
+    // Changes whenever an object is made or freed (the front end rebuilds its batches then).
+    uint64_t structureVersion() const { return structureVersion_; }
+    // True while the scene is being torn down: systems must not call game code then.
+    bool tearingDown() const { return tearingDown_; }
+
+private:
+    friend class SceneObject;
+    void StartPending();
+    void StepPhysics();
+    void CallFrameHooks(std::vector<Component*>& list, uint32_t hook);
+    void FlushDestroyed();
+    void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
+    void FreeObjects(std::vector<SceneObject*>& doomed);
+
+    std::string name_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> frameHooks_;
+    std::vector<Component*> physicsHooks_;
+    std::vector<Component*> afterFrameHooks_;
+    std::vector<Component*> cameraHooks_;
+    std::vector<SceneObject*> toDestroy_;
+    struct Delayed {
+        double at;
+        Ref<SceneObject> object;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<SceneObject*> changedTransforms_;
+    bool hooksDirty_ = false;
+    float stepAccumulator_ = 0.0f;
+    uint64_t frames_ = 0;
+    uint64_t structureVersion_ = 0;
+    TaskScheduler tasks_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
+    SceneDrawer* drawer_ = nullptr;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+std::vector<T*> Scene::FindAll() const {
+    std::vector<T*> out;
+    for (const auto& o : objects_) {
+        if (o->IsDestroyed()) continue;
+        for (const auto& c : o->components()) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* Scene::FindFirst() const {
+    for (const auto& o : objects_) {
+        if (o->IsDestroyed()) continue;
+        if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+T& Scene::System() {
+    if (T* s = FindSystem<T>()) return *s;
+    auto sys = std::make_unique<T>(*this);
+    T& ref = *sys;
+    systems_.emplace_back(std::type_index(typeid(T)), std::move(sys));
+    return ref;
+}
+
+template <class T>
+T* Scene::FindSystem() const {
+    for (const auto& [type, sys] : systems_) {
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(sys.get());
+    }
+    return nullptr;
+}
+
+}  // namespace tv

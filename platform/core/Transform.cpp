@@ -1,0 +1,119 @@
+#include "platform/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/SceneObject.h"
+
+namespace tv {
+
+namespace {
+const Transform* ParentOf(const SceneObject* owner) {
+    const SceneObject* p = owner->parent();
+    return p ? &p->transform() : nullptr;
+}
+}  // namespace
+
+void Transform::SetLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+}
+
+void Transform::SetLocalScale(const Vec3& s) {
+    localScale_ = s;
+    Changed();
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = ParentOf(owner_);
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = ParentOf(owner_);
+    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = ParentOf(owner_);
+    return p ? p->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const Vec3& p) {
+    const Transform* parent = ParentOf(owner_);
+    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    Changed();
+}
+
+void Transform::SetRotation(const Quat& q) {
+    const Transform* parent = ParentOf(owner_);
+    localRotation_ = parent ? glm::normalize(glm::inverse(parent->rotation()) * q) : glm::normalize(q);
+    Changed();
+}
+
+void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    const Transform* parent = ParentOf(owner_);
+    if (parent) {
+        localPosition_ = parent->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    Changed();
+}
+
+void Transform::SetWorldPoseQuietly(const Vec3& p, const Quat& q) {
+    const Transform* parent = ParentOf(owner_);
+    if (parent) {
+        localPosition_ = parent->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::Rotate(const Vec3& degrees, Space space) {
+    const Quat delta = EulerRotation(degrees);
+    if (space == Space::Local) {
+        SetLocalRotation(localRotation_ * delta);
+    } else {
+        SetRotation(delta * rotation());
+    }
+}
+
+void Transform::Translate(const Vec3& offset, Space space) {
+    SetPosition(position() + (space == Space::Local ? rotation() * offset : offset));
+}
+
+Mat4 Transform::LocalToWorld() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                 glm::scale(Mat4(1.0f), localScale_);
+    const Transform* p = ParentOf(owner_);
+    return p ? p->LocalToWorld() * local : local;
+}
+
+Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+    return Vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::Changed() { owner_->NoteTransformChanged(); }
+
+}  // namespace tv

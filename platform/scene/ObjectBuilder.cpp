@@ -1,0 +1,151 @@
+#include "platform/scene/ObjectBuilder.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace tv {
+
+namespace {
+
+struct Made {
+    Component* component;
+    const ComponentSpec* spec;
+    std::string objectPath;
+    int rank;
+};
+
+// Pass one: objects and components, no fields yet.
+bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const std::string& parentPath,
+              BuildContext& ctx, std::vector<Made>& made, std::vector<SceneObject*>& objects) {
+    const std::string path = parentPath.empty() ? spec.name : parentPath + "/" + spec.name;
+    SceneObject& o = scene.CreateObject(spec.name, parent);
+    objects.push_back(&o);
+    o.tag = spec.tag;
+    o.layer = spec.layer;
+    o.transform().SetLocalPosition(spec.position);
+    o.transform().SetLocalRotation(spec.rotation);
+    o.transform().SetLocalScale(spec.scale);
+    ctx.objectPath = path;
+    ctx.field.clear();
+    if (spec.layer < 0 || spec.layer > 31) return ctx.Fail("layer " + std::to_string(spec.layer) + " is not 0 to 31");
+    for (const ComponentSpec& cs : spec.components) {
+        const ComponentType* type = ComponentRegistry::Find(cs.type);
+        if (!type) {
+            ctx.field.clear();
+            return ctx.Fail("unknown component type \"" + cs.type + "\"");
+        }
+        Component& c = o.AdoptComponent(type->make(), type->name, type->hooks, false);
+        made.push_back({&c, &cs, path, ComponentRegistry::Rank(type->name)});
+    }
+    for (const ObjectSpec& child : spec.children) {
+        if (!MakeTree(scene, child, &o, path, ctx, made, objects)) return false;
+    }
+    // Inactive objects are switched off once their components exist, so they hear of it.
+    if (!spec.active) o.SetActive(false);
+    return true;
+}
+
+// Pass two: fields, then references once everything exists.
+bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
+    for (Made& m : made) {
+        ctx.objectPath = m.objectPath;
+        const ComponentType* type = ComponentRegistry::Find(m.spec->type);
+        if (!m.spec->fields.is_object()) {
+            ctx.field = m.spec->type;
+            return ctx.Fail("component fields must be an object");
+        }
+        for (auto it = m.spec->fields.begin(); it != m.spec->fields.end(); ++it) {
+            ctx.field = m.spec->type + "." + it.key();
+            auto setter = type->fields.find(it.key());
+            if (setter == type->fields.end()) return ctx.Fail("unknown field");
+            if (!setter->second(*m.component, it.value(), ctx)) return false;
+        }
+    }
+    ctx.field.clear();
+    return ctx.RunDeferred();
+}
+
+// Pass three: in-code setup, then OnCreate in creation order.
+void Create(Scene& scene, std::vector<Made>& made) {
+    for (Made& m : made) {
+        if (m.spec->setup) m.spec->setup(*m.component);
+    }
+    std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.rank < b.rank; });
+    for (Made& m : made) {
+        if (m.component->object().IsDestroyed()) continue;
+        scene.RunCreate(*m.component);
+    }
+}
+
+void Undo(Scene& scene, std::vector<SceneObject*>& objects) {
+    for (SceneObject* o : objects) {
+        if (!o->parent() || std::find(objects.begin(), objects.end(), o->parent()) == objects.end()) scene.Destroy(*o);
+    }
+}
+
+}  // namespace
+
+SceneObject* ObjectBuilder::Clone(Scene& scene, const Template& templ, const Vec3& position, const Quat& rotation,
+                                  SceneObject* parent, std::string* error) {
+    BuildContext ctx(scene, templ.file.empty() ? templ.name : templ.file);
+    std::vector<Made> made;
+    std::vector<SceneObject*> objects;
+    bool ok = MakeTree(scene, templ.root, parent, "", ctx, made, objects);
+    SceneObject* root = objects.empty() ? nullptr : objects.front();
+    if (ok && root) {
+        root->transform().SetPositionAndRotation(position, rotation);
+        ctx.SetTemplateRoot(root);
+        ok = SetFields(made, ctx);
+    }
+    if (!ok) {
+        Undo(scene, objects);
+        if (error) *error = ctx.error();
+        Log::Warning("cannot clone \"" + templ.name + "\": " + ctx.error());
+        return nullptr;
+    }
+    Create(scene, made);
+    return root;
+}
+
+bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
+                               std::string& error) {
+    BuildContext ctx(scene, file);
+    std::vector<Made> made;
+    std::vector<SceneObject*> objects;
+    bool ok = true;
+    for (const ObjectSpec& r : roots) {
+        if (!(ok = MakeTree(scene, r, nullptr, "", ctx, made, objects))) break;
+    }
+    if (ok) ok = SetFields(made, ctx);
+    if (!ok) {
+        Undo(scene, objects);
+        error = ctx.error();
+        return false;
+    }
+    Create(scene, made);
+    return true;
+}
+
+SceneObject* Clone(const Template& templ, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+    Engine* engine = Engine::Current();
+    Scene* scene = parent ? &parent->scene() : (engine ? engine->scene() : nullptr);
+    if (!scene) {
+        Log::Warning("cannot clone \"" + templ.name + "\": no scene is running");
+        return nullptr;
+    }
+    return ObjectBuilder::Clone(*scene, templ, position, rotation, parent);
+}
+
+SceneObject* Clone(const Template* templ, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+    if (!templ) {
+        Log::Warning("cannot clone: the template is not set");
+        return nullptr;
+    }
+    return Clone(*templ, position, rotation, parent);
+}
+
+}  // namespace tv

@@ -1,0 +1,64 @@
+#pragma once
+// A template: data describing an object tree, cloned at run time. Scenes are built from the
+// same data (a list of root objects).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Math.h"
+
+namespace tv {
+
+class Component;
+
+struct ComponentSpec {
+    // Registered type name ("Weapon", "BoxCollider").
+    std::string type;
+    // Authored fields by name, as read from the file.
+    nlohmann::json fields = nlohmann::json::object();
+    // In-code templates may finish a component here instead of (or after) the fields.
+    std::function<void(Component&)> setup;
+};
+
+struct ObjectSpec {
+    std::string name;
+    Vec3 position{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 scale{1.0f};
+    int layer = 0;
+    std::string tag;
+    bool active = true;
+    std::vector<ComponentSpec> components;
+    std::vector<ObjectSpec> children;
+
+    // Builder helpers for in-code templates.
+    ObjectSpec& With(ComponentSpec c) {
+        components.push_back(std::move(c));
+        return *this;
+    }
+    ObjectSpec& Child(ObjectSpec c) {
+        children.push_back(std::move(c));
+        return *this;
+    }
+};
+
+class Template {
+public:
+    Template() = default;
+    Template(std::string name, ObjectSpec root) : name(std::move(name)), root(std::move(root)) {}
+
+    // The template's name (its path under assets/ for file templates).
+    std::string name;
+    // The file it came from, for messages; empty for in-code templates.
+    std::string file;
+    ObjectSpec root;
+
+    // Whether the root object carries a component of type T (or derived from it).
+    template <class T>
+    bool RootHas() const;
+};
+
+}  // namespace tv
