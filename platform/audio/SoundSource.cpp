@@ -1,0 +1,47 @@
+#include "platform/audio/SoundSource.h"
+
+#include "platform/core/Time.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace tv {
+
+void SoundSource::OnStart() {
+    if (playOnStart) Play();
+}
+
+void SoundSource::OnFrame() {
+    if (!playing_) return;
+    // Sound runs on real time: a paused game keeps its ambience.
+    position_ += Time::RealDelta();
+    const double length = clip ? clip->Seconds() : 0.0;
+    if (position_ >= length) {
+        if (loop && length > 0.0) {
+            while (position_ >= length) position_ -= length;
+        } else {
+            playing_ = false;
+            position_ = 0.0;
+        }
+    }
+}
+
+void SoundSource::Play() {
+    playing_ = true;
+    position_ = 0.0;
+    ++playCount_;
+}
+
+void SoundSource::Stop() {
+    playing_ = false;
+    position_ = 0.0;
+}
+
+namespace {
+const bool registered = RegisterComponent<SoundSource>("SoundSource", [](auto& t) {
+    t.Field("clip", &SoundSource::clip);
+    t.Field("volume", &SoundSource::volume);
+    t.Field("loop", &SoundSource::loop);
+    t.Field("playOnStart", &SoundSource::playOnStart);
+});
+}  // namespace
+
+}  // namespace tv
