@@ -1,0 +1,15 @@
+#pragma once
+// The saved inventory: its three lists of stacks, in inventory order. The capacity is not saved.
+#include <vector>
+
+#include "player/ItemCell.h"
+
+namespace Thornvale {
+
+struct InventoryData {
+    std::vector<ItemCell> _blockCells;
+    std::vector<ItemCell> _toolCells;
+    std::vector<ItemCell> _itemCells;
+};
+
+}  // namespace Thornvale

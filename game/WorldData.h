@@ -1,0 +1,15 @@
+#pragma once
+// The saved world: the clock's hour (not the seconds into it) and the live stored objects.
+#include <cstdint>
+#include <vector>
+
+#include "game/StoredObjectData.h"
+
+namespace Thornvale {
+
+struct WorldData {
+    int32_t hour = 0;
+    std::vector<StoredObjectData> storedObjects;
+};
+
+}  // namespace Thornvale
