@@ -1,22 +1,17 @@
 #pragma once
 // A UI rectangle, placed against its parent rectangle (the canvas's is the screen) by anchors.
-// Units are pixels of a 1280x720 reference screen, scaled to the window; y points up.
+// Units are pixels of a 1280x720 reference screen, scaled to the window (see UiScreen); y points up.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiScreen.h"
 
 namespace tv {
 
-struct UiRect {
-    Vec2 min{0.0f};
-    Vec2 max{0.0f};
-    Vec2 Size() const { return max - min; }
-    bool Contains(const Vec2& p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
-};
-
 class RectTransform : public Component {
 public:
-    static constexpr float kReferenceWidth = 1280.0f;
-    static constexpr float kReferenceHeight = 720.0f;
+    static constexpr float kReferenceWidth = UiScreen::kReferenceWidth;
+    static constexpr float kReferenceHeight = UiScreen::kReferenceHeight;
 
     // Anchors, 0 to 1 of the parent rectangle; equal anchors pin a point, apart they stretch.
     Vec2 anchorMin{0.5f, 0.5f};
@@ -28,8 +23,13 @@ public:
     // Size in reference pixels, added to the anchors' span.
     Vec2 size{100.0f, 100.0f};
 
-    // The rectangle in reference units, from the nearest RectTransform above (or the screen).
-    UiRect ReferenceRect() const;
+    // The rectangle in reference units, from the nearest RectTransform above (or a screen of
+    // `screenSize` reference units, 1280x720 by default). The content of a ScrollArea is
+    // shifted by the area's offset.
+    UiRect ReferenceRect() const { return ReferenceRect({kReferenceWidth, kReferenceHeight}); }
+    UiRect ReferenceRect(Vec2 screenSize) const;
+    // The rectangle in window pixels (top left to bottom right).
+    UiRect WindowRect(const UiScreen& screen) const { return screen.ToWindow(ReferenceRect(screen.size)); }
 };
 
 }  // namespace tv

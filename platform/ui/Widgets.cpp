@@ -2,23 +2,45 @@
 
 #include "platform/core/SceneObject.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
 
 namespace tv {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    // NaN compares false both ways and would pass a plain clamp.
+    fillAmount_ = amount == amount ? Clamp01(amount) : 0.0f;
+}
 
 bool Button::Click() {
     if (!interactable || !IsActive()) return false;
     return onClick.Invoke();
 }
 
-UiRect RectTransform::ReferenceRect() const {
-    UiRect parentRect{{0.0f, 0.0f}, {kReferenceWidth, kReferenceHeight}};
+ButtonLook Button::look() const {
+    if (!interactable) return ButtonLook::Disabled;
+    return pressed ? ButtonLook::Pressed : ButtonLook::Normal;
+}
+
+Color Button::LookColor() const {
+    switch (look()) {
+        case ButtonLook::Disabled: return disabledColor;
+        case ButtonLook::Pressed: return pressedColor;
+        case ButtonLook::Normal: break;
+    }
+    return normalColor;
+}
+
+UiRect RectTransform::ReferenceRect(Vec2 screenSize) const {
+    UiRect parentRect{{0.0f, 0.0f}, screenSize};
+    float scrolled = 0.0f;
     for (SceneObject* p = object().parent(); p; p = p->parent()) {
         if (auto* r = p->GetComponent<RectTransform>()) {
-            parentRect = r->ReferenceRect();
+            parentRect = r->ReferenceRect(screenSize);
+            // The content of a scroll area moves up by the area's offset.
+            if (p == object().parent()) {
+                if (auto* area = p->GetComponent<ScrollArea>(); area && area->content.Get() == this) {
+                    scrolled = area->offset();
+                }
+            }
             break;
         }
     }
@@ -29,6 +51,7 @@ UiRect RectTransform::ReferenceRect() const {
     const Vec2 anchorPoint = aMin + (aMax - aMin) * pivot;
     UiRect r;
     r.min = anchorPoint + position - own * pivot;
+    r.min.y += scrolled;
     r.max = r.min + own;
     return r;
 }

@@ -1,0 +1,30 @@
+#pragma once
+// A button: clicked by a pointer released over it (or by the automation console), it runs the
+// handler bound in scene data. Its look tints the Image of the same object.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/scene/HandlerBinding.h"
+
+namespace tv {
+
+enum class ButtonLook { Normal, Pressed, Disabled };
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    HandlerBinding onClick;
+    Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    Color pressedColor{0.75f, 0.75f, 0.75f, 1.0f};
+    Color disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
+    // Held down by a pointer right now (set by the pointer input).
+    bool pressed = false;
+
+    // Runs the binding when interactable; true when it ran.
+    bool Click();
+
+    ButtonLook look() const;
+    // The tint the drawer multiplies into the Image (and Text) of this object.
+    Color LookColor() const;
+};
+
+}  // namespace tv

@@ -1,0 +1,18 @@
+#pragma once
+// A frame drawn around its RectTransform (the selected inventory cell, the chosen recipe).
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace tv {
+
+class Outline : public Component {
+public:
+    bool shown = false;
+    Color color{1.0f, 0.9f, 0.3f, 1.0f};
+    // Reference pixels, drawn outside the rectangle.
+    float width = 4.0f;
+
+    bool IsVisible() const { return shown && IsActive(); }
+};
+
+}  // namespace tv

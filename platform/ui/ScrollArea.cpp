@@ -1,0 +1,34 @@
+#include "platform/ui/ScrollArea.h"
+
+#include <algorithm>
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace tv {
+
+float ScrollArea::MaxOffset() const {
+    const RectTransform* area = GetComponent<RectTransform>();
+    const RectTransform* c = content.Get();
+    if (!area || !c) return 0.0f;
+    return std::max(0.0f, c->ReferenceRect().Size().y - area->ReferenceRect().Size().y);
+}
+
+void ScrollArea::SetOffset(float offset) {
+    // NaN would stick forever; treat it as the top.
+    if (!(offset == offset)) offset = 0.0f;
+    offset_ = std::clamp(offset, 0.0f, MaxOffset());
+}
+
+void ScrollArea::OnFrame() {
+    // Content that shrank since the last drag must not leave the area scrolled past its end.
+    if (offset_ > MaxOffset()) SetOffset(offset_);
+}
+
+namespace {
+const bool registered = RegisterComponent<ScrollArea>("ScrollArea", [](auto& t) {
+    t.Field("content", &ScrollArea::content);
+    t.Field("wheelStep", &ScrollArea::wheelStep);
+});
+}  // namespace
+
+}  // namespace tv
