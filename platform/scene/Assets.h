@@ -53,6 +53,11 @@ public:
         Cache()[{std::type_index(typeid(T)), path}] = std::move(asset);
     }
 
+    template <class T>
+    static void Forget(const std::string& path) {
+        Cache().erase({std::type_index(typeid(T)), path});
+    }
+
     // Forgets every cached asset (loaders stay).
     static void ClearCache() { Cache().clear(); }
 

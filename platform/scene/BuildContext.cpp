@@ -17,13 +17,14 @@ SceneObject* BuildContext::FindObject(const std::string& path) const {
 }
 
 void BuildContext::Defer(std::function<bool(BuildContext&)> fixup) {
-    deferred_.push_back({objectPath, field, std::move(fixup)});
+    deferred_.push_back({file_, objectPath, field, std::move(fixup)});
 }
 
 bool BuildContext::RunDeferred() {
     auto fixups = std::move(deferred_);
     deferred_.clear();
     for (Fixup& f : fixups) {
+        file_ = f.file;
         objectPath = f.objectPath;
         field = f.field;
         if (!f.run(*this)) return false;
@@ -33,9 +34,11 @@ bool BuildContext::RunDeferred() {
 
 bool BuildContext::Fail(const std::string& message) {
     if (!error_.empty()) return false;
-    error_ = (file_.empty() ? std::string("<code>") : file_) + ": " + (objectPath.empty() ? "<root>" : objectPath);
-    if (!field.empty()) error_ += ": " + field;
-    error_ += ": " + message;
+    // "file: object path: field: message", leaving out the parts that do not apply.
+    for (const std::string* part : {&file_, &objectPath, &field}) {
+        if (!part->empty()) error_ += *part + ": ";
+    }
+    error_ += message;
     return false;
 }
 

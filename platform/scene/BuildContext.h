@@ -20,6 +20,8 @@ public:
 
     Scene& scene() const { return *scene_; }
     const std::string& file() const { return file_; }
+    // Objects read from included files name their own file in messages.
+    void SetFile(std::string file) { file_ = std::move(file); }
 
     // Where we are, for messages.
     std::string objectPath;
@@ -50,6 +52,7 @@ public:
 
 private:
     struct Fixup {
+        std::string file;
         std::string objectPath;
         std::string field;
         std::function<bool(BuildContext&)> run;

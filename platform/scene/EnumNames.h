@@ -27,6 +27,17 @@ public:
         return static_cast<E>(it->second);
     }
 
+    // Whether `value` is one of the named values; true when the type has no names at all.
+    template <class E>
+    static bool IsKnown(long long value) {
+        auto t = Table().find(std::type_index(typeid(E)));
+        if (t == Table().end()) return true;
+        for (auto& [name, v] : t->second) {
+            if (v == value) return true;
+        }
+        return false;
+    }
+
     template <class E>
     static std::string NameOf(E value) {
         auto t = Table().find(std::type_index(typeid(E)));

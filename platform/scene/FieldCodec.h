@@ -60,7 +60,7 @@ std::string JsonKind(const Json& v);
 bool ReadFloats(const Json& v, float* out, int count, const char* what, BuildContext& ctx);
 bool ReadColor(const Json& v, Color& out, BuildContext& ctx);
 bool ReadRotation(const Json& v, Quat& out, BuildContext& ctx);
-// A template by name, checking the registered component named `requiredType` when not empty.
+// A template by path ("templates/Tree").
 std::shared_ptr<const Template> ReadTemplate(const Json& v, BuildContext& ctx);
 
 template <class M>
@@ -105,7 +105,9 @@ bool ReadField(M& out, const Json& v, BuildContext& ctx) {
             return true;
         }
         if (!v.is_number_integer()) return ctx.Fail("expected a name or a whole number, found " + JsonKind(v));
-        out = static_cast<M>(v.get<long long>());
+        const long long n = v.get<long long>();
+        if (!EnumNames::IsKnown<M>(n)) return ctx.Fail("unknown value " + std::to_string(n));
+        out = static_cast<M>(n);
         return true;
     } else if constexpr (std::is_integral_v<M>) {
         if (!v.is_number_integer()) return ctx.Fail("expected a whole number, found " + JsonKind(v));
@@ -136,17 +138,24 @@ bool ReadField(M& out, const Json& v, BuildContext& ctx) {
         if (!v.is_array()) return ctx.Fail("expected a list, found " + JsonKind(v));
         out.clear();
         out.resize(v.size());
+        // Messages name the entry: "items[3]".
+        const std::string listField = ctx.field;
         for (size_t i = 0; i < v.size(); ++i) {
+            ctx.field = listField + "[" + std::to_string(i) + "]";
             if (!ReadField(out[i], v[i], ctx)) return false;
         }
+        ctx.field = listField;
         return true;
     } else if constexpr (IsArray<M>::value) {
         if (!v.is_array() || v.size() != out.size()) {
             return ctx.Fail("expected a list of " + std::to_string(out.size()) + ", found " + JsonKind(v));
         }
+        const std::string listField = ctx.field;
         for (size_t i = 0; i < out.size(); ++i) {
+            ctx.field = listField + "[" + std::to_string(i) + "]";
             if (!ReadField(out[i], v[i], ctx)) return false;
         }
+        ctx.field = listField;
         return true;
     } else if constexpr (IsRef<M>::value) {
         if (v.is_null()) {

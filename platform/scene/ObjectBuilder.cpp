@@ -14,14 +14,21 @@ namespace {
 struct Made {
     Component* component;
     const ComponentSpec* spec;
+    std::string file;
     std::string objectPath;
     int rank;
 };
+
+// The scene whose objects are being created, so clones made by OnCreate during a load land in
+// it even before the engine has made it current.
+Scene* g_building = nullptr;
 
 // Pass one: objects and components, no fields yet.
 bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const std::string& parentPath,
               BuildContext& ctx, std::vector<Made>& made, std::vector<SceneObject*>& objects) {
     const std::string path = parentPath.empty() ? spec.name : parentPath + "/" + spec.name;
+    const std::string outerFile = ctx.file();
+    if (!spec.file.empty()) ctx.SetFile(spec.file);
     SceneObject& o = scene.CreateObject(spec.name, parent);
     objects.push_back(&o);
     o.tag = spec.tag;
@@ -39,13 +46,14 @@ bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const s
             return ctx.Fail("unknown component type \"" + cs.type + "\"");
         }
         Component& c = o.AdoptComponent(type->make(), type->name, type->hooks, false);
-        made.push_back({&c, &cs, path, ComponentRegistry::Rank(type->name)});
+        made.push_back({&c, &cs, ctx.file(), path, ComponentRegistry::Rank(type->name)});
     }
     for (const ObjectSpec& child : spec.children) {
         if (!MakeTree(scene, child, &o, path, ctx, made, objects)) return false;
     }
     // Inactive objects are switched off once their components exist, so they hear of it.
     if (!spec.active) o.SetActive(false);
+    ctx.SetFile(outerFile);
     return true;
 }
 
@@ -54,11 +62,15 @@ bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
     for (Made& m : made) {
         ctx.objectPath = m.objectPath;
         const ComponentType* type = ComponentRegistry::Find(m.spec->type);
+        ctx.SetFile(m.file);
         if (!m.spec->fields.is_object()) {
             ctx.field = m.spec->type;
             return ctx.Fail("component fields must be an object");
         }
         for (auto it = m.spec->fields.begin(); it != m.spec->fields.end(); ++it) {
+            // A value spliced in from another file is reported against that file.
+            auto from = m.spec->fieldFiles.find(it.key());
+            ctx.SetFile(from != m.spec->fieldFiles.end() ? from->second : m.file);
             ctx.field = m.spec->type + "." + it.key();
             auto setter = type->fields.find(it.key());
             if (setter == type->fields.end()) return ctx.Fail("unknown field");
@@ -75,10 +87,13 @@ void Create(Scene& scene, std::vector<Made>& made) {
         if (m.spec->setup) m.spec->setup(*m.component);
     }
     std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.rank < b.rank; });
+    Scene* outer = g_building;
+    g_building = &scene;
     for (Made& m : made) {
         if (m.component->object().IsDestroyed()) continue;
         scene.RunCreate(*m.component);
     }
+    g_building = outer;
 }
 
 void Undo(Scene& scene, std::vector<SceneObject*>& objects) {
@@ -87,10 +102,10 @@ void Undo(Scene& scene, std::vector<SceneObject*>& objects) {
     }
 }
 
-}  // namespace
-
-SceneObject* ObjectBuilder::Clone(Scene& scene, const Template& templ, const Vec3& position, const Quat& rotation,
-                                  SceneObject* parent, std::string* error) {
+// A template's tree with every field set and reference resolved; OnCreate runs only when
+// `create` is set (a check builds into a scratch scene and stops before it).
+SceneObject* BuildTemplate(Scene& scene, const Template& templ, const Vec3& position, const Quat& rotation,
+                           SceneObject* parent, std::string* error, bool create) {
     BuildContext ctx(scene, templ.file.empty() ? templ.name : templ.file);
     std::vector<Made> made;
     std::vector<SceneObject*> objects;
@@ -104,15 +119,14 @@ SceneObject* ObjectBuilder::Clone(Scene& scene, const Template& templ, const Vec
     if (!ok) {
         Undo(scene, objects);
         if (error) *error = ctx.error();
-        Log::Warning("cannot clone \"" + templ.name + "\": " + ctx.error());
         return nullptr;
     }
-    Create(scene, made);
+    if (create) Create(scene, made);
     return root;
 }
 
-bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
-                               std::string& error) {
+bool BuildRootList(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error,
+                   bool create) {
     BuildContext ctx(scene, file);
     std::vector<Made> made;
     std::vector<SceneObject*> objects;
@@ -126,13 +140,43 @@ bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectSpec>& root
         error = ctx.error();
         return false;
     }
-    Create(scene, made);
+    if (create) Create(scene, made);
     return true;
 }
 
+}  // namespace
+
+SceneObject* ObjectBuilder::Clone(Scene& scene, const Template& templ, const Vec3& position, const Quat& rotation,
+                                  SceneObject* parent, std::string* error) {
+    std::string err;
+    SceneObject* root = BuildTemplate(scene, templ, position, rotation, parent, &err, true);
+    if (!root) {
+        if (error) *error = err;
+        Log::Warning("cannot clone \"" + templ.name + "\": " + err);
+    }
+    return root;
+}
+
+bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
+                               std::string& error) {
+    return BuildRootList(scene, roots, file, error, true);
+}
+
+bool ObjectBuilder::CheckTemplate(const Template& templ, std::string& error) {
+    Scene scratch("check " + templ.name);
+    return BuildTemplate(scratch, templ, Vec3(0.0f), IdentityRotation(), nullptr, &error, false) != nullptr;
+}
+
+bool ObjectBuilder::CheckRoots(const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error) {
+    Scene scratch("check " + file);
+    return BuildRootList(scratch, roots, file, error, false);
+}
+
+Scene* ObjectBuilder::SceneBeingBuilt() { return g_building; }
+
 SceneObject* Clone(const Template& templ, const Vec3& position, const Quat& rotation, SceneObject* parent) {
     Engine* engine = Engine::Current();
-    Scene* scene = parent ? &parent->scene() : (engine ? engine->scene() : nullptr);
+    Scene* scene = parent ? &parent->scene() : g_building ? g_building : (engine ? engine->scene() : nullptr);
     if (!scene) {
         Log::Warning("cannot clone \"" + templ.name + "\": no scene is running");
         return nullptr;

@@ -25,9 +25,19 @@ public:
     // other. Returns false with `error` set on failure.
     static bool BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
                            std::string& error);
+
+    // Dry runs: build into a scratch scene with every field set and every reference resolved,
+    // but no OnCreate, so bad data shows up before anything real is touched.
+    static bool CheckTemplate(const Template& templ, std::string& error);
+    static bool CheckRoots(const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error);
+
+    // The scene whose components are running OnCreate inside a load, or nullptr. During a
+    // scene switch the engine has no current scene yet, so a clone with no parent lands here.
+    static Scene* SceneBeingBuilt();
 };
 
-// Clones into the current scene of the running engine.
+// Clones into the current scene of the running engine (or the scene being loaded, while its
+// components are being created).
 SceneObject* Clone(const Template& templ, const Vec3& position, const Quat& rotation, SceneObject* parent = nullptr);
 SceneObject* Clone(const Template* templ, const Vec3& position, const Quat& rotation, SceneObject* parent = nullptr);
 

@@ -2,6 +2,7 @@
 // A template: data describing an object tree, cloned at run time. Scenes are built from the
 // same data (a list of root objects).
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct ComponentSpec {
     nlohmann::json fields = nlohmann::json::object();
     // In-code templates may finish a component here instead of (or after) the fields.
     std::function<void(Component&)> setup;
+    // Fields whose value was spliced in from another file, by field name, for messages.
+    std::map<std::string, std::string> fieldFiles;
 };
 
 struct ObjectSpec {
@@ -33,6 +36,9 @@ struct ObjectSpec {
     bool active = true;
     std::vector<ComponentSpec> components;
     std::vector<ObjectSpec> children;
+    // The file this object was read from when it is not its parent's (an included file),
+    // for messages; empty means the same file as the parent.
+    std::string file;
 
     // Builder helpers for in-code templates.
     ObjectSpec& With(ComponentSpec c) {

@@ -1,0 +1,155 @@
+#include "platform/scene/SpecReader.h"
+
+#include <algorithm>
+
+#include "platform/scene/AssetFiles.h"
+#include "platform/scene/FieldCodec.h"
+
+namespace tv {
+
+namespace {
+const char* const kIncludeKey = "$include";
+
+bool IsSplice(const Json& v) { return v.is_object() && v.size() == 1 && v.contains(kIncludeKey); }
+}  // namespace
+
+SpecReader::SpecReader(std::string file) : scratch_("read"), ctx_(scratch_, std::move(file)) {}
+
+bool SpecReader::Splice(Json& v, std::string* splicedFrom) {
+    if (IsSplice(v)) {
+        const Json& target = v[kIncludeKey];
+        if (!target.is_string()) return Fail("\"$include\" needs a file path, found " + JsonKind(target));
+        const std::string path = AssetFiles::JsonPath(target.get<std::string>());
+        if (std::find(spliceStack_.begin(), spliceStack_.end(), path) != spliceStack_.end()) {
+            return Fail("\"" + path + "\" includes itself");
+        }
+        Json loaded;
+        std::string err;
+        if (!AssetFiles::ReadJson(path, loaded, err)) return Fail(err.rfind("bad JSON", 0) == 0 ? path + ": " + err : err);
+        if (splicedFrom && splicedFrom->empty()) *splicedFrom = path;
+        spliceStack_.push_back(path);
+        const bool ok = Splice(loaded, splicedFrom);
+        spliceStack_.pop_back();
+        if (!ok) return false;
+        v = std::move(loaded);
+        return true;
+    }
+    if (v.is_object() || v.is_array()) {
+        for (auto& child : v) {
+            if (!Splice(child, splicedFrom)) return false;
+        }
+    }
+    return true;
+}
+
+bool SpecReader::ReadObjectList(const Json& j, std::vector<ObjectSpec>& out) {
+    ctx_.objectPath.clear();
+    ctx_.field = "objects";
+    if (!j.is_array()) return Fail("expected a list of objects, found " + JsonKind(j));
+    for (const Json& entry : j) {
+        ObjectSpec spec;
+        if (!ReadObject(entry, "", spec)) return false;
+        out.push_back(std::move(spec));
+    }
+    return true;
+}
+
+bool SpecReader::ReadObject(const Json& source, const std::string& parentPath, ObjectSpec& out) {
+    // A whole object may come from its own file.
+    if (IsSplice(source)) {
+        Json j = source;
+        const std::string outerFile = ctx_.file();
+        std::string from;
+        if (!Splice(j, &from)) return false;
+        ctx_.SetFile(from);
+        out.file = from;
+        const bool ok = ReadObject(j, parentPath, out);
+        if (ok) ctx_.SetFile(outerFile);
+        return ok;
+    }
+    if (!source.is_object()) return Fail("expected an object {\"name\": ...}, found " + JsonKind(source));
+    auto name = source.find("name");
+    if (name == source.end() || !name->is_string() || name->get<std::string>().empty()) {
+        ctx_.field = "name";
+        return Fail("every object needs a \"name\" text");
+    }
+    out.name = name->get<std::string>();
+    if (out.name.find('/') != std::string::npos) {
+        ctx_.field = "name";
+        return Fail("an object name cannot hold \"/\" (it separates the parts of a path)");
+    }
+    const std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
+    for (auto it = source.begin(); it != source.end(); ++it) {
+        ctx_.objectPath = path;
+        ctx_.field = it.key();
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        bool ok = true;
+        if (key == "name") {
+            continue;
+        } else if (key == "position") {
+            ok = ReadField(out.position, v, ctx_);
+        } else if (key == "rotation") {
+            ok = ReadField(out.rotation, v, ctx_);
+        } else if (key == "scale") {
+            if (v.is_number()) out.scale = Vec3(v.get<float>());
+            else ok = ReadField(out.scale, v, ctx_);
+        } else if (key == "layer") {
+            ok = ReadField(out.layer, v, ctx_);
+            if (ok && (out.layer < 0 || out.layer > 31)) ok = Fail("layer " + std::to_string(out.layer) + " is not 0 to 31");
+        } else if (key == "tag") {
+            ok = ReadField(out.tag, v, ctx_);
+        } else if (key == "active") {
+            ok = ReadField(out.active, v, ctx_);
+        } else if (key == "components") {
+            if (!v.is_array()) {
+                ok = Fail("expected a list of components [{\"type\": ...}], found " + JsonKind(v));
+            }
+            for (size_t i = 0; ok && i < v.size(); ++i) {
+                ctx_.field = "components[" + std::to_string(i) + "]";
+                ComponentSpec c;
+                ok = ReadComponent(v[i], c);
+                if (ok) out.components.push_back(std::move(c));
+            }
+        } else if (key == "children") {
+            ok = ReadChildren(v, path, out);
+        } else {
+            ok = Fail("unknown key (an object has name, position, rotation, scale, layer, tag, active, "
+                      "components and children)");
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool SpecReader::ReadChildren(const Json& v, const std::string& path, ObjectSpec& out) {
+    if (!v.is_array()) return Fail("expected a list of objects, found " + JsonKind(v));
+    for (const Json& entry : v) {
+        ObjectSpec child;
+        if (!ReadObject(entry, path, child)) return false;
+        out.children.push_back(std::move(child));
+    }
+    return true;
+}
+
+bool SpecReader::ReadComponent(const Json& source, ComponentSpec& out) {
+    Json j = source;
+    if (IsSplice(j) && !Splice(j)) return false;
+    if (!j.is_object()) return Fail("expected a component {\"type\": \"Name\", ...fields}, found " + JsonKind(j));
+    auto type = j.find("type");
+    if (type == j.end() || !type->is_string()) return Fail("a component needs a \"type\" text");
+    out.type = type->get<std::string>();
+    out.fields = Json::object();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "type") continue;
+        ctx_.field = out.type + "." + it.key();
+        Json value = it.value();
+        std::string from;
+        if (!Splice(value, &from)) return false;
+        if (!from.empty()) out.fieldFiles[it.key()] = from;
+        out.fields[it.key()] = std::move(value);
+    }
+    return true;
+}
+
+}  // namespace tv
