@@ -1,0 +1,23 @@
+#pragma once
+// One catalogue entry: what an item is called, looks like, where it is kept and what using it does.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/Sprite.h"
+#include "platform/scene/FieldCodec.h"
+#include "player/ItemType.h"
+
+namespace Thornvale {
+
+struct ItemInfo {
+    std::string name;
+    int32_t id = 0;
+    std::shared_ptr<tv::Sprite> sprite;
+    ItemType itemType = ItemType::Blocks;
+    UseType useType = UseType::None;
+
+    static bool ReadJson(ItemInfo& out, const tv::Json& v, tv::BuildContext& ctx);
+};
+
+}  // namespace Thornvale

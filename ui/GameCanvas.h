@@ -1,0 +1,56 @@
+#pragma once
+// The in-game HUD: health and satiety bars, armour pips, the held tool's picture, and the buttons
+// that open the other screens.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "ui/CanvasScript.h"
+
+namespace Thornvale {
+
+class GameCanvas : public CanvasScript {
+public:
+    // The other screens. Each derives from the screen base; those not built yet stay unset.
+    tv::Ref<CanvasScript> pauseCanvas;
+    tv::Ref<CanvasScript> inventoryCanvas;
+    tv::Ref<CanvasScript> craftCanvas;
+    tv::Ref<CanvasScript> sleepCanvas;
+    tv::Ref<CanvasScript> deathCanvas;
+    tv::Ref<tv::Image> hpBar;
+    tv::Ref<tv::Image> satBar;
+    tv::Ref<tv::SceneObject> buildUI;
+    tv::Ref<tv::Button> buildButton;
+    tv::Ref<tv::SceneObject> rotateButton;
+    tv::Ref<tv::SceneObject> benchButton;
+    tv::Ref<tv::SceneObject> sleepButton;
+    std::vector<tv::Ref<tv::Image>> armorImages;
+    // The advert offers shown beside the bars while a vital runs low.
+    bool healthAdEnable = true;
+    bool foodAdEnable = true;
+    tv::Ref<tv::SceneObject> healthAd;
+    tv::Ref<tv::SceneObject> foodAd;
+    tv::Ref<tv::Image> weaponImage;
+
+    // The registered HUD, or nullptr when none is alive.
+    static GameCanvas* Instance() { return instance.Get(); }
+
+    void OnCreate() override;
+
+    // Pauses the game, hides the HUD and shows the pause screen.
+    void PauseButton();
+    // Fills the bars (hp / 100, sat / 100) and shows the offers of a vital below three quarters.
+    void RefreshBars(int hp, int sat);
+    // Lights the first `arm` pips; a count below 0 or above the number of pips changes nothing.
+    void SetArmor(int arm);
+    // Build mode: shows the build controls, and whether the place button may be pressed.
+    void Build(bool b);
+    void CanBuild(bool b);
+
+private:
+    static tv::Ref<GameCanvas> instance;
+};
+
+}  // namespace Thornvale
