@@ -1,0 +1,38 @@
+#pragma once
+// Owns the running game in the game scene: on creation it restores the save or builds a new
+// world, just before the first frame it starts play, and it saves when the app goes to the
+// background.
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/scene/FieldCodec.h"
+#include "world/MapPrefab.h"
+
+namespace Thornvale {
+
+class Player;
+
+class GameManager : public tv::Component {
+public:
+    // The registered manager, or nullptr (a manager of a finished scene counts as none).
+    static GameManager* Instance();
+
+    tv::Ref<Player> player;
+    // The template of the initial map.
+    tv::TemplateRef<MapPrefab> map;
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnAppPause(bool pause) override;
+
+    // Game time stopped (true) or running (false).
+    void Pause(bool b);
+    void Save();
+
+private:
+    void Load();
+    void NewGame();
+
+    static tv::Ref<GameManager> instance;
+};
+
+}  // namespace Thornvale
