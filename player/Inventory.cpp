@@ -74,6 +74,14 @@ bool Inventory::HaveThisItems(int id, int count) {
     return stack != list->end() && stack->count >= count;
 }
 
+bool Inventory::CanAdd(int id) {
+    if (id == 10) id = 0;
+    std::vector<ItemCell>* list = GetList(id);
+    if (!list) return false;
+    const bool held = std::any_of(list->begin(), list->end(), [id](const ItemCell& c) { return c.id == id; });
+    return held || static_cast<int>(list->size()) < capacity_;
+}
+
 InventoryData Inventory::GetData() const {
     InventoryData data;
     data._blockCells = blockCells;

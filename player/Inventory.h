@@ -27,6 +27,8 @@ public:
     // Takes `count` from the stack of `id`, dropping the stack at 0 or below; false if none held.
     bool RemoveItem(int id, int count);
     bool HaveThisItems(int id, int count);
+    // Whether AddItem of `id` would be taken: its list has a stack of it or room for one.
+    bool CanAdd(int id);
     // The list shown on tab `tab` of the inventory screen (0 blocks, 1 tools, 2 items), or nullptr.
     std::vector<ItemCell>* GetItems(int tab);
 

@@ -85,7 +85,12 @@ void Player::Respawn() {
     } else {
         tv::Log::Warning("player respawned with no spawn point; staying put");
     }
-    // FIXME: hour 1 and the day scenery through the world manager once its code lands.
+    if (WorldManager* world = WorldManager::Instance()) {
+        world->SetTime(1);
+        world->SetInstantlyDatOfTime(TimesOfDayEnum::Day);
+    } else {
+        tv::Log::Warning("player respawned with no world manager to set the clock");
+    }
 }
 
 void Player::Init() {

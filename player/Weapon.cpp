@@ -1,6 +1,10 @@
 #include "player/Weapon.h"
 
+#include <optional>
+
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -24,9 +28,24 @@ tv::Task Weapon::Attacking() {
     if (tv::SoundSource* sound = audioS0.Get()) sound->Play();
     tv::Ref<tv::Camera> camera = tv::Camera::Main();
     co_await tv::WaitSeconds(kStrikeDelay);
-    // FIXME: cast the strike ray once physics queries land.
-    (void)camera;
-    co_return;
+    if (!camera) {
+        tv::Log::Warning("strike with no main camera to aim from");
+        co_return;
+    }
+    const tv::Transform& eye = camera->transform();
+    std::optional<tv::RayHit> hit =
+        scene().System<tv::PhysicsWorld>().Raycast(eye.position(), eye.forward(), kStrikeReach, kStrikeMask);
+    if (!hit || !hit->object) co_return;
+    // Only the struck collider's own object counts, not its parents.
+    auto* target = hit->object->GetComponent<DamageableObject>();
+    if (!target) co_return;
+    if (!target->ReceiveDamage(damage, damageType)) co_return;
+    if (tv::SoundSource* sound = audioS1.Get()) sound->Play();
+    std::shared_ptr<const tv::Template> effect = target->GetParticle();
+    if (!effect) co_return;
+    if (tv::SceneObject* shown = tv::Clone(effect.get(), hit->point, tv::IdentityRotation())) {
+        shown->transform().LookAt(transform().position());
+    }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/GameCanvas.h"
 
+#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -13,7 +14,11 @@ void GameCanvas::OnCreate() {
 }
 
 void GameCanvas::PauseButton() {
-    // FIXME: pause through the game manager once it lands.
+    if (GameManager* game = GameManager::Instance()) {
+        game->Pause(true);
+    } else {
+        tv::Log::Warning("pause button with no game manager to pause");
+    }
     CloseCanvas();
     if (CanvasScript* pause = pauseCanvas.Get()) pause->OpenCanvcas();
 }
