@@ -2,9 +2,11 @@
 // A camera: drawn in order of depth, with its clear mode, background colour, culling layers
 // and field of view. The camera looks along its object's forward axis.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/render/Listed.h"
 
 namespace tv {
 
@@ -24,8 +26,19 @@ public:
     bool isMain = false;
 
     void OnCreate() override;
-    // The main camera of the running scene, or nullptr.
+    // The main camera of the running scene, or nullptr. Walks the cameras only, not the scene.
     static Camera* Main();
+    // The active cameras of `scene`, by depth (ties keep creation order).
+    static std::vector<Camera*> InScene(const Scene& scene);
+
+    // View and projection for a picture of `aspect` (width over height).
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix(float aspect) const;
+
+private:
+    static uint64_t NextOrder();
+    Listed<Camera> listed_{this};
+    uint64_t order_ = NextOrder();
 };
 
 }  // namespace tv

@@ -1,9 +1,16 @@
 #pragma once
 // Draws a primitive shape (or a sprite on a quad) with a material, at its object's transform.
-// Static renderers (unit pieces of the world) are batched by the front end.
+// Every shape fits the unit box centred on the object: the cube is 1x1x1, the sphere and the
+// cylinder (along Y) are 1 across and 1 tall, the quad is 1x1 in the XY plane, seen from both
+// sides. A model is a template whose children carry renderers of these shapes.
+// Static renderers (unit pieces of the world) are merged into chunk meshes by the front end:
+// mark pieces that never move with isStatic. Moving or recolouring one still works, it only
+// costs a rebuild of its chunk.
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/render/Listed.h"
 #include "platform/render/Material.h"
 #include "platform/render/Sprite.h"
 
@@ -24,6 +31,12 @@ public:
     bool visible = true;
 
     Color EffectiveColor() const { return material ? material->color : color; }
+
+    // Every renderer of `scene` that draws (visible, active), in no particular order.
+    static std::vector<MeshRenderer*> InScene(const Scene& scene);
+
+private:
+    Listed<MeshRenderer> listed_{this};
 };
 
 }  // namespace tv

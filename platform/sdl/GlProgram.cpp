@@ -1,0 +1,83 @@
+#include "platform/sdl/GlProgram.h"
+
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Log.h"
+
+namespace tv {
+
+namespace {
+
+GLuint Compile(const char* name, GLenum kind, const char* source) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+        Log::Warning(std::string("shader ") + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                     " does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GlProgram::~GlProgram() {
+    if (id_) glDeleteProgram(id_);
+}
+
+bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+    GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    id_ = glCreateProgram();
+    glAttachShader(id_, vs);
+    glAttachShader(id_, fs);
+    glLinkProgram(id_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(id_, sizeof(log), nullptr, log);
+        Log::Warning(std::string("shader ") + name + " does not link: " + log);
+        glDeleteProgram(id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+GLint GlProgram::Location(const char* name) {
+    auto it = locations_.find(name);
+    if (it != locations_.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id_, name);
+    locations_.emplace(name, loc);
+    return loc;
+}
+
+void GlProgram::Set(const char* name, int v) { glUniform1i(Location(name), v); }
+void GlProgram::Set(const char* name, float v) { glUniform1f(Location(name), v); }
+void GlProgram::Set(const char* name, const Vec2& v) { glUniform2fv(Location(name), 1, glm::value_ptr(v)); }
+void GlProgram::Set(const char* name, const Vec3& v) { glUniform3fv(Location(name), 1, glm::value_ptr(v)); }
+void GlProgram::Set(const char* name, const Color& v) { glUniform4fv(Location(name), 1, glm::value_ptr(v)); }
+void GlProgram::Set(const char* name, const Mat4& v) {
+    glUniformMatrix4fv(Location(name), 1, GL_FALSE, glm::value_ptr(v));
+}
+void GlProgram::SetArray(const char* name, const Vec3* v, int count) {
+    if (count > 0) glUniform3fv(Location(name), count, glm::value_ptr(v[0]));
+}
+
+}  // namespace tv

@@ -1,0 +1,233 @@
+#include "platform/sdl/UiDrawer.h"
+
+#include <algorithm>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollArea.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiTree.h"
+
+namespace tv {
+
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    if (c.a < 0.004) discard;
+    fragColor = c;
+}
+)";
+
+}  // namespace
+
+bool UiDrawer::Init(GlTextures& textures) {
+    textures_ = &textures;
+    if (!program_.Build("ui", kVertex, kFragment)) return false;
+    if (font_.Load(FontAtlas::kDefaultFont)) {
+        fontTexture_ = GlTextures::Upload(0, font_.width(), font_.height(), font_.pixels().data(), true);
+    }
+    return true;
+}
+
+void UiDrawer::Begin(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    screen_ = UiScreen::ForWindow(Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    drawCalls_ = 0;
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = 0;
+    clipped_ = false;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    program_.Use();
+    program_.Set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    program_.Set("uTexture", 0);
+}
+
+int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
+    if (!program_.id()) return 0;
+    const std::vector<Canvas*> canvases = UiTree::CanvasesBottomToTop(scene);
+    if (canvases.empty()) return 0;
+    Begin(width, height);
+    for (const Canvas* c : canvases) {
+        for (const SceneObject* o : UiTree::ObjectsOf(*c)) DrawObject(*o, c->object());
+    }
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    return drawCalls_;
+}
+
+bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiRect& clip) const {
+    bool any = false;
+    for (const SceneObject* p = o.parent(); p; p = p->parent()) {
+        const RectTransform* rt = p->GetComponent<RectTransform>();
+        const ScrollArea* area = p->GetComponent<ScrollArea>();
+        if (rt && area && area->IsActive()) {
+            const UiRect r = rt->WindowRect(screen_);
+            if (!any) clip = r;
+            clip.min = glm::max(clip.min, r.min);
+            clip.max = glm::min(clip.max, r.max);
+            any = true;
+        }
+        if (p == &canvasObject) break;
+    }
+    return any;
+}
+
+void UiDrawer::DrawObject(const SceneObject& o, const SceneObject& canvasObject) {
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (!rt) return;
+    // Scroll areas clip what lies inside them.
+    UiRect clip{};
+    const bool clipped = ClipOf(o, canvasObject, clip);
+    if (clipped != clipped_ || (clipped && (clip.min != clip_.min || clip.max != clip_.max))) {
+        Flush();
+        clipped_ = clipped;
+        clip_ = clip;
+        SetClip(clipped ? &clip_ : nullptr);
+    }
+    const UiRect win = rt->WindowRect(screen_);
+    const Button* button = o.GetComponent<Button>();
+    const Color look = (button && button->enabled()) ? button->LookColor() : Color(1.0f);
+    if (const Image* image = o.GetComponent<Image>(); image && image->IsVisible()) {
+        Vec2 uvMin{0.0f}, uvMax{1.0f};
+        GLuint tex = textures_->White();
+        if (image->sprite) {
+            uvMin = image->sprite->uvMin;
+            uvMax = image->sprite->uvMax;
+            tex = textures_->Get(image->sprite->texture);
+        }
+        Vec2 max = win.max;
+        if (image->filled) {
+            const float f = Clamp01(image->fillAmount());
+            max.x = win.min.x + (win.max.x - win.min.x) * f;
+            uvMax.x = uvMin.x + (uvMax.x - uvMin.x) * f;
+        }
+        if (max.x > win.min.x) Rect(win.min, max, uvMin, uvMax, image->color * look, tex);
+    }
+    if (const Text* text = o.GetComponent<Text>(); text && text->IsVisible() && !text->text.empty()) {
+        TextIn(text->text, win, text->fontSize * screen_.scale, static_cast<int>(text->alignment), text->color * look);
+    }
+    if (const Outline* outline = o.GetComponent<Outline>(); outline && outline->IsVisible()) {
+        // Drawn outside the rectangle, so it frames the picture without covering it.
+        const float w = std::max(outline->width, 0.0f) * screen_.scale;
+        const GLuint white = textures_->White();
+        const Vec2 a = win.min - w, b = win.max + w;
+        Rect(a, {b.x, win.min.y}, {0, 0}, {1, 1}, outline->color, white);
+        Rect({a.x, win.max.y}, b, {0, 0}, {1, 1}, outline->color, white);
+        Rect({a.x, win.min.y}, {win.min.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
+        Rect({win.max.x, win.min.y}, {b.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
+    }
+}
+
+void UiDrawer::SetClip(const UiRect* r) {
+    if (!r) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    // Scissor boxes count from the bottom left of the window.
+    const int x = static_cast<int>(r->min.x);
+    const int y = static_cast<int>(static_cast<float>(height_) - r->max.y);
+    glScissor(x, y, std::max(0, static_cast<int>(r->max.x) - x),
+              std::max(0, static_cast<int>(static_cast<float>(height_) - r->min.y) - y));
+}
+
+void UiDrawer::Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture) {
+    if (color.a <= 0.0f) return;
+    if (texture != batchTexture_) {
+        Flush();
+        batchTexture_ = texture;
+    }
+    const uint32_t base = static_cast<uint32_t>(vertices_.size());
+    const Vec3 n{0.0f, 0.0f, 1.0f};
+    vertices_.push_back({Vec3(min.x, min.y, 0), n, {uvMin.x, uvMin.y}, color});
+    vertices_.push_back({Vec3(max.x, min.y, 0), n, {uvMax.x, uvMin.y}, color});
+    vertices_.push_back({Vec3(max.x, max.y, 0), n, {uvMax.x, uvMax.y}, color});
+    vertices_.push_back({Vec3(min.x, max.y, 0), n, {uvMin.x, uvMax.y}, color});
+    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color) {
+    if (!font_.loaded() || size <= 0.0f) return;
+    const float boxWidth = box.max.x - box.min.x;
+    const std::vector<std::string> lines = font_.WrapLines(text, size, std::max(boxWidth, size));
+    const float lineHeight = font_.LineHeight(size);
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    // Lines are centred as a block, top to bottom.
+    float top = (box.min.y + box.max.y) * 0.5f - blockHeight * 0.5f;
+    std::vector<GlyphQuad> quads;
+    for (const std::string& line : lines) {
+        const float w = font_.LineWidth(line, size);
+        float x = box.min.x;
+        if (align == static_cast<int>(TextAlign::Center)) x = (box.min.x + box.max.x - w) * 0.5f;
+        else if (align == static_cast<int>(TextAlign::Right)) x = box.max.x - w;
+        quads.clear();
+        font_.LayoutLine(line, size, {x, top + font_.Ascent(size) + (lineHeight - size) * 0.5f}, quads);
+        for (const GlyphQuad& q : quads) Rect(q.min, q.max, q.uvMin, q.uvMax, color, fontTexture_);
+        top += lineHeight;
+    }
+}
+
+void UiDrawer::Flush() {
+    if (indices_.empty()) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    mesh_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), true);
+    mesh_.Draw();
+    ++drawCalls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+int UiDrawer::DrawPanel(const std::vector<std::string>& lines, int width, int height) {
+    if (!program_.id() || lines.empty()) return 0;
+    Begin(width, height);
+    const float size = 18.0f;
+    const float lineHeight = font_.loaded() ? font_.LineHeight(size) : size * 1.2f;
+    float widest = 0.0f;
+    for (const std::string& l : lines) widest = std::max(widest, font_.LineWidth(l, size));
+    const Vec2 origin{8.0f, 8.0f};
+    Rect(origin, origin + Vec2(widest + 16.0f, lineHeight * static_cast<float>(lines.size()) + 8.0f), {0, 0},
+         {1, 1}, Color(0.0f, 0.0f, 0.0f, 0.6f), textures_->White());
+    float y = origin.y + 4.0f;
+    for (const std::string& l : lines) {
+        TextIn(l, UiRect{{origin.x + 8.0f, y}, {origin.x + 8.0f + widest, y + lineHeight}}, size,
+               static_cast<int>(TextAlign::Left), Color(1.0f));
+        y += lineHeight;
+    }
+    Flush();
+    return drawCalls_;
+}
+
+}  // namespace tv
