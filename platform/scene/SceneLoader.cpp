@@ -140,7 +140,10 @@ std::shared_ptr<SceneLoadOperation> SceneLoader::LoadInBackground(const std::str
 
 bool SceneLoader::StartIn(Engine& engine, const std::string& name, std::string& error) {
     SceneData data;
-    if (!Prepare(name, data, error)) return false;
+    if (!Prepare(name, data, error)) {
+        engine.SetScene(std::make_unique<Scene>(name));
+        return false;
+    }
     // The new scene is the engine's current one while its components are created.
     engine.SetScene(std::make_unique<Scene>(data.name));
     Scene& scene = *engine.scene();
