@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tv {
 
@@ -69,8 +70,14 @@ float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
 int RoundToInt(float value) {
+    // A value past the ends of int would be undefined to convert: hold it at the ends, and
+    // give 0 for a value that is not a number.
+    if (std::isnan(value)) return 0;
     // nearbyint follows the current rounding mode, which is round-half-to-even by default.
-    return static_cast<int>(std::nearbyint(value));
+    const double rounded = std::nearbyint(static_cast<double>(value));
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
 }
 
 }  // namespace tv

@@ -36,7 +36,8 @@ Vec3 Lerp(const Vec3& a, const Vec3& b, float t);
 Color LerpColor(const Color& a, const Color& b, float t);
 float Lerp(float a, float b, float t);
 float Distance(const Vec3& a, const Vec3& b);
-// Nearest whole number, halves going to the even neighbour (2.5 -> 2, 7.5 -> 8).
+// Nearest whole number, halves going to the even neighbour (2.5 -> 2, 7.5 -> 8); values past
+// the ends of int are held there, and NaN gives 0.
 int RoundToInt(float value);
 float Clamp01(float value);
 // Forward, up and right axes of a rotation.

@@ -1,6 +1,7 @@
 #include "platform/core/Random.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tv {
 
@@ -18,7 +19,9 @@ int Random::Range(int min, int max) {
 }
 
 float Random::Range(float min, float max) {
-    if (max <= min) return min;
+    // Bounds given the wrong way round still mean the same span.
+    if (max < min) std::swap(min, max);
+    if (max == min || !std::isfinite(max - min)) return min;
     // uniform_real_distribution is half-open; nextafter makes the top value reachable.
     std::uniform_real_distribution<float> d(min, std::nextafter(max, max + 1.0f));
     float v = d(Engine());

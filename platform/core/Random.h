@@ -12,7 +12,7 @@ public:
     static void Seed(uint64_t seed);
     // A whole number in [min, max); min when the range is empty.
     static int Range(int min, int max);
-    // A float in [min, max].
+    // A float in [min, max] (the bounds may come in either order).
     static float Range(float min, float max);
     // A point inside the unit circle.
     static Vec2 InsideUnitCircle();

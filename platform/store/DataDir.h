@@ -1,0 +1,15 @@
+#pragma once
+// Where the files the game writes live: --data-dir, else $THORNVALE_DATA_DIR, else
+// $XDG_DATA_HOME/thornvale, else ~/.local/share/thornvale.
+#include <string>
+
+namespace tv {
+
+// The data directory for a --data-dir value (empty when the flag was not given). Empty
+// environment variables count as unset.
+std::string ResolveDataDir(const std::string& flagValue = "");
+
+// Makes the directory and its parents when missing; false (with `error` set) when it cannot.
+bool EnsureDirectory(const std::string& path, std::string& error);
+
+}  // namespace tv

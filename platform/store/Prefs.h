@@ -1,0 +1,80 @@
+#pragma once
+// The preferences store: integers and strings by key, kept in prefs.sqlite3 in the data
+// directory. Writes are held in memory until Flush(), and one flush is one transaction, so a
+// process killed during a flush leaves the file with the previous contents or the new ones,
+// whole. A file that cannot be opened as this store is renamed aside
+// (prefs.sqlite3.damaged-<UTC time>) with a warning, and a fresh store begins.
+//
+//   tv::Prefs& prefs = tv::Prefs::Shared();
+//   prefs.SetString("wasSaved", "wasSaved");
+//   prefs.SetInt("jc", 3);
+//   prefs.Flush();
+//   int jc = prefs.GetInt("jc", 0);
+//
+// The file holds one table, prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL): integers are
+// SQLite integers and strings are text, so the kind of a value is its SQLite type.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+namespace tv {
+
+class Prefs {
+public:
+    // Opens the store in `dataDir` (made when missing).
+    explicit Prefs(const std::string& dataDir);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // The store of the process, opened on first use in the running engine's data directory
+    // (or the resolved default when no engine has one).
+    static Prefs& Shared();
+    // Closes the shared store without flushing; the next Shared() opens it again (tests, and
+    // a change of data directory).
+    static void CloseShared();
+
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Values read back with a default when the key is missing or holds the other kind.
+    int GetInt(const std::string& key, int fallback = 0) const;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    bool HasKey(const std::string& key) const;
+
+    // Held in memory until Flush().
+    void SetInt(const std::string& key, int value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes the held changes in one transaction. False (with a warning, changes still held)
+    // when the file cannot be written.
+    bool Flush();
+    bool HasPendingChanges() const { return deleteAll_ || !dirty_.empty(); }
+
+    // The file, and whether it is open (when not, values live in memory only).
+    const std::string& path() const { return path_; }
+    bool isOpen() const { return db_ != nullptr; }
+
+private:
+    using Value = std::variant<int64_t, std::string>;
+    bool Open(std::string& reason);
+    bool Load(std::string& reason);
+    void MoveAside(const std::string& reason);
+    void Close();
+    void Touch(const std::string& key);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, Value> values_;
+    std::set<std::string> dirty_;
+    bool deleteAll_ = false;
+};
+
+}  // namespace tv

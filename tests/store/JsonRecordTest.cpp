@@ -1,0 +1,192 @@
+// JSON records: member order, shortest floats, lists that always come back, bad texts.
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/store/JsonRecord.h"
+
+namespace {
+
+struct Cell {
+    int id = 0;
+    int count = 0;
+    TV_JSON_RECORD(Cell, id, count)
+    bool operator==(const Cell&) const = default;
+};
+
+struct Player {
+    tv::Vec3 position{0.0f};
+    tv::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float health = 100.0f;
+    float sat = 100.0f;
+    int toolId = 199;
+    int armorId = 299;
+    TV_JSON_RECORD(Player, position, rotation, health, sat, toolId, armorId)
+};
+
+struct Inventory {
+    std::vector<Cell> _blockCells;
+    std::vector<Cell> _toolCells;
+    std::vector<Cell> _itemCells;
+    TV_JSON_RECORD(Inventory, _blockCells, _toolCells, _itemCells)
+};
+
+struct Stored {
+    int16_t _id = 0;
+    tv::Vec3 pos{0.0f};
+    TV_JSON_RECORD(Stored, _id, pos)
+};
+
+struct World {
+    int hour = 0;
+    std::vector<Stored> storedObjects;
+    TV_JSON_RECORD(World, hour, storedObjects)
+};
+
+enum class Kind : uint8_t { A = 0, B = 7 };
+struct Mixed {
+    // Declared in an order that is not alphabetical, so a sorting writer shows.
+    std::string zeta = "z";
+    bool alpha = false;
+    Kind kind = Kind::A;
+    double precise = 0.0;
+    tv::Color tint{1.0f};
+    std::optional<int> extra;
+    std::vector<std::vector<int>> grid;
+    TV_JSON_RECORD(Mixed, zeta, alpha, kind, precise, tint, extra, grid)
+};
+
+TEST(JsonRecord, MembersAreWrittenInDeclaredOrderCompactly) {
+    Player p;
+    p.position = {1.5f, -2.0f, 0.1f};
+    p.rotation = tv::Quat(0.5f, 0.5f, -0.5f, 0.5f);
+    p.health = 87.3f;
+    p.sat = 100.0f;
+    EXPECT_EQ(tv::RecordToJson(p),
+              R"({"position":{"x":1.5,"y":-2,"z":0.1},"rotation":{"x":0.5,"y":-0.5,"z":0.5,"w":0.5},)"
+              R"("health":87.3,"sat":100,"toolId":199,"armorId":299})");
+    Mixed m;
+    m.kind = Kind::B;
+    m.grid = {{1, 2}, {}};
+    m.zeta = "quote \" and \n newline";
+    EXPECT_EQ(tv::RecordToJson(m),
+              R"({"zeta":"quote \" and \n newline","alpha":false,"kind":7,"precise":0.0,)"
+              R"("tint":{"r":1,"g":1,"b":1,"a":1},"grid":[[1,2],[]]})");
+    m.extra = 4;
+    EXPECT_NE(tv::RecordToJson(m).find(R"("tint":{"r":1,"g":1,"b":1,"a":1},"extra":4,"grid")"), std::string::npos);
+}
+
+TEST(JsonRecord, FloatsAreTheShortestTextThatReadsBack) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.1f, "0.1"},       {1.0f / 3.0f, "0.33333334"}, {100.0f, "100"},   {-0.5f, "-0.5"},
+                          {1e-7f, "1e-07"},     {3.4028235e38f, "3.4028235e+38"}, {16777216.0f, "16777216"},
+                          {0.0f, "0"},          {123.456f, "123.456"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(tv::ShortestFloat(c.value), c.text);
+        EXPECT_EQ(std::stof(c.text), c.value) << c.text;
+    }
+    // A plain double conversion would print 0.10000000149011612 here.
+    Player p;
+    p.health = 0.1f;
+    const std::string text = tv::RecordToJson(p);
+    EXPECT_EQ(text.find("0.100000001"), std::string::npos) << text;
+    // JSON has no NaN or infinity: those are written as 0 so the text stays readable.
+    EXPECT_EQ(tv::ShortestFloat(std::numeric_limits<float>::quiet_NaN()), "0");
+    EXPECT_EQ(tv::ShortestFloat(-std::numeric_limits<float>::infinity()), "0");
+    // Every float of a sweep comes back bit for bit.
+    for (float f = 1e-6f; f < 1e6f; f *= 1.37f) {
+        Player q;
+        q.health = f;
+        Player back;
+        ASSERT_TRUE(tv::RecordFromJson(tv::RecordToJson(q), back));
+        ASSERT_EQ(back.health, f);
+    }
+}
+
+TEST(JsonRecord, RecordsRoundTrip) {
+    World w;
+    w.hour = 17;
+    w.storedObjects = {{3, {1, 2, 3}}, {-32768, {0.25f, 0, -9}}};
+    World back;
+    std::string error;
+    ASSERT_TRUE(tv::RecordFromJson(tv::RecordToJson(w), back, &error)) << error;
+    EXPECT_EQ(back.hour, 17);
+    ASSERT_EQ(back.storedObjects.size(), 2u);
+    EXPECT_EQ(back.storedObjects[1]._id, -32768);
+    EXPECT_EQ(back.storedObjects[1].pos, tv::Vec3(0.25f, 0, -9));
+    Player p;
+    p.rotation = tv::EulerRotation(10, 20, 30);
+    Player pb;
+    ASSERT_TRUE(tv::RecordFromJson(tv::RecordToJson(p), pb));
+    EXPECT_EQ(pb.rotation, p.rotation);
+}
+
+TEST(JsonRecord, ListsComeBackAsListsWhenAbsentNullOrEmpty) {
+    Inventory inv;
+    inv._blockCells = {{1, 1}};  // whatever was there is replaced
+    inv._toolCells = {{2, 2}};
+    inv._itemCells = {{3, 3}};
+    std::string error;
+    ASSERT_TRUE(tv::RecordFromJson(R"({"_blockCells":[],"_toolCells":null,"_itemCells":[{"id":5}]})", inv, &error))
+        << error;
+    EXPECT_TRUE(inv._blockCells.empty());
+    EXPECT_TRUE(inv._toolCells.empty());
+    EXPECT_EQ(inv._itemCells, (std::vector<Cell>{{5, 0}}));
+    ASSERT_TRUE(tv::RecordFromJson("{}", inv));
+    EXPECT_TRUE(inv._itemCells.empty());
+    // Other members absent from the text keep their starting values; unknown ones are skipped.
+    Player p;
+    ASSERT_TRUE(tv::RecordFromJson(R"({"health":5,"future":{"a":[1]},"position":{"y":2}})", p, &error)) << error;
+    EXPECT_EQ(p.health, 5.0f);
+    EXPECT_EQ(p.sat, 100.0f);
+    EXPECT_EQ(p.position, tv::Vec3(0, 2, 0));
+    EXPECT_EQ(p.toolId, 199);
+}
+
+TEST(JsonRecord, InvalidTextsAreReportedAndLeaveTheRecordAlone) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"", "empty"},
+        {"{\"hour\":", "not valid JSON"},
+        {"not json", "not valid JSON"},
+        {"[1,2]", "expected an object"},
+        {R"({"hour":"noon"})", "hour: expected a whole number"},
+        {R"({"hour":1.5})", "hour: expected a whole number"},
+        {R"({"hour":3000000000})", "out of range"},
+        {R"({"storedObjects":{}})", "storedObjects: expected a list"},
+        {R"({"storedObjects":[{"_id":40000}]})", "storedObjects[0]._id"},
+        {R"({"storedObjects":[{"pos":{"x":"far"}}]})", "storedObjects[0].pos.x: expected a number"},
+        {R"({"storedObjects":[7]})", "storedObjects[0]: expected an object"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.hour = 9;
+        w.storedObjects = {{1, {1, 1, 1}}};
+        std::string error;
+        EXPECT_FALSE(tv::RecordFromJson(c.text, w, &error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+        EXPECT_EQ(w.hour, 9);
+        EXPECT_EQ(w.storedObjects.size(), 1u);
+    }
+    // A whole number written with a zero fraction still reads.
+    World w;
+    EXPECT_TRUE(tv::RecordFromJson(R"({"hour":3.0})", w));
+    EXPECT_EQ(w.hour, 3);
+    Mixed m;
+    EXPECT_FALSE(tv::RecordFromJson(R"({"kind":300})", m));
+    EXPECT_TRUE(tv::RecordFromJson(R"({"kind":7,"extra":2})", m));
+    EXPECT_EQ(m.kind, Kind::B);
+    EXPECT_EQ(m.extra, 2);
+}
+
+}  // namespace
