@@ -183,4 +183,105 @@ TEST_F(FrontEndDraw, SkyLitCubeAndUiImageWhereTheirRectanglesSay) {
     EXPECT_TRUE(Near(p.At(70, 720 - 140), kSky)) << "above the image";
 }
 
+TEST_F(FrontEndDraw, CamerasDrawByDepthWithTheirOwnFogMaskAndClearMode) {
+    TV_NEED_DISPLAY();
+    // Fog so thick that anything a unit away is pure fog colour.
+    tv::RenderSettings::fog = true;
+    tv::RenderSettings::fogColor = {1, 0, 1, 1};
+    tv::RenderSettings::fogStart = 0.0f;
+    tv::RenderSettings::fogEnd = 1.0f;
+    AddSun({0, 0, 0});
+    // Drawn second (higher depth), over the first picture without clearing it.
+    tv::Camera& front = AddCamera("front", {0, 0, -4}, {0, 0, 0, 1}, 1.0f);
+    front.clearMode = tv::ClearMode::DepthOnly;
+    front.cullingMask = 1u << 2;
+    tv::Camera& sky = AddCamera("sky", {0, 0, -4}, kSky, 0.0f);
+    sky.cullingMask = 1u << 1;
+    scene().CreateObject("hook").AddComponent<NoFogFor>().camera = &sky;
+    AddShape(tv::MeshShape::Cube, {-1.5f, 0, 0}, {0.1f, 0.1f, 0.9f, 1}, 1);
+    AddShape(tv::MeshShape::Cube, {1.5f, 0, 0}, {0.9f, 0.9f, 0.1f, 1}, 2);
+
+    const Picture p = Shoot(2);
+    EXPECT_TRUE(Near(p.At(640, 10), kSky)) << "the sky camera's clear survives the depth-only camera";
+    EXPECT_GT(p.At(400, 360).b, 0.5f) << "the sky camera draws its layer without fog";
+    EXPECT_LT(p.At(400, 360).g, 0.3f);
+    EXPECT_TRUE(Near(p.At(880, 360), {1, 0, 1, 1})) << "the other camera draws its layer in fog";
+    EXPECT_TRUE(tv::RenderSettings::fog) << "the hook put fog back after its camera";
+}
+
+TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
+    TV_NEED_DISPLAY();
+    tv::RenderSettings::fog = false;
+    AddCamera("camera", {0, 4, -30}, kSky).transform().SetEulerAngles({10, 0, 0});
+    AddSun({30, 20, 0});
+    auto material = std::make_shared<tv::Material>();
+    material->color = {0.9f, 0.1f, 0.1f, 1};
+    // A 40x1x40 floor of unit pieces across several chunks.
+    for (int x = -20; x < 20; ++x) {
+        for (int z = -20; z < 20; ++z) {
+            auto& r = AddShape(tv::MeshShape::Cube, {x, 0, z}, {1, 1, 1, 1});
+            r.material = material;
+            r.isStatic = true;
+        }
+    }
+    // Turning the shared material green after the first frame recolours every piece.
+    Probe().onFrame = [&](int frame) {
+        if (frame == 2) material->color = {0.1f, 0.9f, 0.1f, 1};
+    };
+    tv::FrontEndOptions o;
+    o.screenshotPath = shot;
+    o.screenshotFrame = 3;
+    tv::SdlFrontEnd frontEnd;
+    ASSERT_TRUE(frontEnd.Open(o));
+    ASSERT_EQ(frontEnd.Run(engine), 0);
+    const tv::DrawStats& stats = frontEnd.drawer().stats();
+    EXPECT_LE(stats.drawCalls, 16) << "1600 pieces, a few chunks";
+    EXPECT_GE(stats.staticBatches, 4);
+    int w = 0, h = 0;
+    const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+    const size_t floor = (static_cast<size_t>(400) * w + 640) * 4;
+    EXPECT_GT(px[floor + 1], 2 * px[floor]) << "the floor took the material's new colour";
+}
+
+TEST_F(FrontEndDraw, LeavingAndMinimisingTellTheGameToPause) {
+    TV_NEED_DISPLAY();
+    AddCamera("camera", {0, 0, -4}, kSky);
+    std::vector<bool> calls;
+    scene().CreateObject("saver").AddComponent<PauseRecorder>().calls = &calls;
+    Probe().onFrame = [&](int frame) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        if (frame == 2) e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        if (frame == 4) e.window.event = SDL_WINDOWEVENT_RESTORED;
+        if (frame == 2 || frame == 4) SDL_PushEvent(&e);
+        if (frame == 6) std::raise(SIGTERM);
+    };
+    tv::FrontEndOptions o;
+    o.maxFrames = 100;
+    EXPECT_EQ(tv::SdlFrontEnd::Run(engine, o), 0);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false, true})) << "minimised, restored, then terminated";
+    EXPECT_EQ(engine.scene()->frameCount(), 6u) << "the signal ends the loop at once";
+}
+
+TEST_F(FrontEndDraw, ScreenshotAskedForByGameCodeIsWrittenNextFrame) {
+    TV_NEED_DISPLAY();
+    AddCamera("camera", {0, 0, -4}, kSky);
+    const std::string asked = shot + ".asked.png";
+    bool accepted = false;
+    Probe().onFrame = [&](int frame) {
+        if (frame == 1) accepted = tv::Screenshot::Request(asked);
+    };
+    tv::FrontEndOptions o;
+    o.maxFrames = 3;
+    EXPECT_EQ(tv::SdlFrontEnd::Run(engine, o), 0);
+    EXPECT_TRUE(accepted);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(asked.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr) << asked;
+    EXPECT_TRUE(Near({data[0] / 255.0f, data[1] / 255.0f, data[2] / 255.0f, 1}, kSky));
+    stbi_image_free(data);
+    std::filesystem::remove(asked);
+    EXPECT_FALSE(tv::Screenshot::Request(asked)) << "no window any more";
+}
+
 }  // namespace
