@@ -36,7 +36,9 @@ tv::Task Block::Destructing() {
 namespace {
 const bool registered = tv::RegisterComponent<Block>("Block", [](auto& t) {
     t.Field("id", &Block::id);
-    t.Field("type", &Block::type);
+    // "type" already names the component in scene data, so the damage type is authored as
+    // "damageType", as on weapons.
+    t.Field("damageType", &Block::type);
     t.Field("handVulnerability", &Block::handVulnerability);
     t.Field("count", &Block::count);
     t.Field("damageThreshold", &Block::damageThreshold);

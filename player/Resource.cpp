@@ -39,7 +39,9 @@ tv::Task Resource::Destructing() {
 namespace {
 const bool registered = tv::RegisterComponent<Resource>("Resource", [](auto& t) {
     t.Field("id", &Resource::id);
-    t.Field("type", &Resource::type);
+    // "type" already names the component in scene data, so the damage type is authored as
+    // "damageType", as on weapons.
+    t.Field("damageType", &Resource::type);
     t.Field("handVulnerability", &Resource::handVulnerability);
     t.Field("count", &Resource::count);
     t.Field("particle", &Resource::particle);
