@@ -1,0 +1,143 @@
+#pragma once
+// The Bullet side of a PhysicsWorld, shared by the world's source files only.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Math.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeCache.h"
+#include "platform/physics/TriggerTracker.h"
+
+namespace tv {
+
+inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct ColliderState;
+struct BodyState;
+
+// What a Bullet collision object stands for (its user pointer): one collider, or the compound
+// of a body's solid colliders.
+struct Handle {
+    PhysicsWorld::Impl* world = nullptr;
+    ColliderState* collider = nullptr;
+    BodyState* body = nullptr;
+};
+
+enum class Placement { None, Static, BodySolid, BodyTrigger };
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    Handle handle;
+    Placement placement = Placement::None;
+    BodyState* body = nullptr;
+    // Static and body-trigger placements have an object of their own.
+    std::unique_ptr<btCollisionObject> object;
+    btCollisionShape* shape = nullptr;
+    // Pose relative to the body, for body placements.
+    btTransform local = btTransform::getIdentity();
+    bool trigger = false;
+    bool pending = false;
+    uint32_t stamp = 0;
+};
+
+struct BodyState {
+    RigidBody* rb = nullptr;
+    Handle handle;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderState*> solids;
+    std::vector<ColliderState*> triggers;
+    bool inWorld = false;
+    bool pending = false;
+    bool dirty = false;
+    bool teleport = false;
+    uint32_t movedStamp = 0;
+    // The fields last built into the body, to notice changes.
+    float mass = 0.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0.0f;
+    float angularDrag = 0.0f;
+    bool freeze[3] = {false, false, false};
+    // A dynamic body's move of this step, taken back out of its velocity afterwards.
+    bool driven = false;
+    btVector3 savedVelocity{0, 0, 0};
+    btVector3 driveVelocity{0, 0, 0};
+    float friction = 0.5f;
+};
+
+// Pairs between static colliders, between colliders of one body and between layers that do not
+// meet never reach the narrow phase.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(Scene& scene);
+    ~Impl();
+
+    // Layers of a Bullet object's colliders, as bits.
+    uint32_t LayerBits(const Handle& h) const;
+    bool Meet(uint32_t bitsA, uint32_t bitsB) const;
+    bool PairMeets(const Handle& a, const Handle& b) const;
+    // The collider behind a contact or hit on `h`, given the compound child index.
+    ColliderState* ColliderAt(const Handle& h, int childIndex) const;
+    // The world pose of a placed collider as Bullet holds it.
+    btTransform PlacedPose(const ColliderState& s) const;
+
+    // Placement (PhysicsWorld.cpp).
+    void MarkPending(ColliderState& s);
+    void MarkPending(BodyState& b);
+    void Place(ColliderState& s);
+    void Unplace(ColliderState& s);
+    // Out of the world at once, with the trigger exits queued.
+    void TakeOut(ColliderState& s);
+    void PlaceBody(BodyState& b);
+    void RemoveBody(BodyState& b);
+    void Rebuild(BodyState& b);
+    void MoveStatic(ColliderState& s);
+    void ProcessMoved(const std::vector<SceneObject*>& moved);
+    void Teleport(BodyState& b);
+    btCollisionShape* ShapeOf(const Collider& c);
+    BodyState* BodyFor(const Collider& c) const;
+
+    // Stepping (PhysicsStep.cpp).
+    void PreStep(BodyState& b, float dt);
+    void PostStep(BodyState& b);
+    void PlaceBodyTriggers(BodyState& b);
+    void CollectTriggers();
+
+    Scene& scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+    ShapeCache shapes;
+    TriggerTracker triggers;
+
+    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
+    std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
+    // Bodies in registration order, so a run is repeatable.
+    std::vector<BodyState*> bodies;
+    std::vector<ColliderState*> pendingColliders;
+    std::vector<BodyState*> pendingBodies;
+
+    uint32_t meets[32];
+    uint64_t steps = 0;
+    size_t staticCount = 0;
+    size_t bodyColliderCount = 0;
+    size_t staticsAddedSinceOptimize = 0;
+    uint32_t stamp = 0;
+    bool syncing = false;
+};
+
+}  // namespace tv

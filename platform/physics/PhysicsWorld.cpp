@@ -1,0 +1,635 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsInternals.h"
+#include "platform/physics/RigidBody.h"
+
+namespace tv {
+
+namespace {
+
+// Bullet pads every bounding box by this much, so contacts begin just before shapes touch.
+constexpr float kAabbPad = 0.02f;
+// After a bulk load of this many statics the broadphase tree is rebuilt balanced.
+constexpr size_t kOptimizeAfter = 256;
+
+bool BelongsInWorld(const Collider& c) { return c.IsEnabled() && c.object().IsActiveInHierarchy(); }
+
+btTransform ColliderWorldPose(const Collider& c) {
+    const Transform& t = c.object().transform();
+    const Vec3 scale = t.lossyScale();
+    const Quat rot = t.rotation();
+    return ToBt(t.position() + rot * (c.center * scale), rot);
+}
+
+// Every object of a subtree, depth first, parents before children.
+template <class F>
+void Walk(SceneObject& root, F&& visit) {
+    std::vector<SceneObject*> stack{&root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        visit(*o);
+        const auto& kids = o->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    auto* h0 = static_cast<Handle*>(o0->getUserPointer());
+    auto* h1 = static_cast<Handle*>(o1->getUserPointer());
+    // Layers can change after a pair formed; such a pair keeps no contacts.
+    if (h0 && h1 && !h0->world->PairMeets(*h0, *h1)) {
+        if (pair.m_algorithm) {
+            btManifoldArray manifolds;
+            pair.m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+    auto* h0 = static_cast<Handle*>(static_cast<btCollisionObject*>(proxy0->m_clientObject)->getUserPointer());
+    auto* h1 = static_cast<Handle*>(static_cast<btCollisionObject*>(proxy1->m_clientObject)->getUserPointer());
+    if (!h0 || !h1) return true;
+    // Static scenery never meets static scenery, and a body never meets itself.
+    if (!h0->body && !h1->body) return false;
+    if (h0->body == h1->body) return false;
+    return h0->world->PairMeets(*h0, *h1);
+}
+
+// ---- Impl ----
+
+PhysicsWorld::Impl::Impl(Scene& s)
+    : scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggers(s) {
+    world.setForceUpdateAllAabbs(false);
+    world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(NearCallback);
+    std::fill(std::begin(meets), std::end(meets), 0xFFFFFFFFu);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (auto& [c, s] : colliders) Unplace(*s);
+    for (BodyState* b : bodies) {
+        if (b->inWorld) world.removeRigidBody(b->body.get());
+        b->inWorld = false;
+    }
+}
+
+uint32_t PhysicsWorld::Impl::LayerBits(const Handle& h) const {
+    if (h.collider) return 1u << (h.collider->collider->layer() & 31);
+    uint32_t bits = 0;
+    if (h.body) {
+        for (const ColliderState* s : h.body->solids) bits |= 1u << (s->collider->layer() & 31);
+    }
+    return bits;
+}
+
+bool PhysicsWorld::Impl::Meet(uint32_t bitsA, uint32_t bitsB) const {
+    for (int layer = 0; bitsA; ++layer, bitsA >>= 1) {
+        if ((bitsA & 1u) && (meets[layer] & bitsB)) return true;
+    }
+    return false;
+}
+
+bool PhysicsWorld::Impl::PairMeets(const Handle& a, const Handle& b) const { return Meet(LayerBits(a), LayerBits(b)); }
+
+ColliderState* PhysicsWorld::Impl::ColliderAt(const Handle& h, int childIndex) const {
+    if (h.collider) return h.collider;
+    if (!h.body || childIndex < 0 || childIndex >= static_cast<int>(h.body->solids.size())) return nullptr;
+    return h.body->solids[childIndex];
+}
+
+btTransform PhysicsWorld::Impl::PlacedPose(const ColliderState& s) const {
+    if (s.object) return s.object->getWorldTransform();
+    if (s.body && s.body->body) return s.body->body->getWorldTransform() * s.local;
+    return ColliderWorldPose(*s.collider);
+}
+
+btCollisionShape* PhysicsWorld::Impl::ShapeOf(const Collider& c) {
+    const Vec3 scale = glm::abs(c.object().transform().lossyScale());
+    switch (c.shape()) {
+        case ColliderShape::Box: return shapes.Box(static_cast<const BoxCollider&>(c).size * 0.5f * scale);
+        case ColliderShape::Sphere:
+            return shapes.Sphere(static_cast<const SphereCollider&>(c).radius * std::max({scale.x, scale.y, scale.z}));
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            return shapes.Capsule(cap.radius * std::max(scale.x, scale.z), cap.height * scale.y);
+        }
+    }
+    return shapes.Sphere(0.5f);
+}
+
+BodyState* PhysicsWorld::Impl::BodyFor(const Collider& c) const {
+    for (const SceneObject* o = &c.object(); o; o = o->parent()) {
+        if (auto* rb = o->GetComponent<RigidBody>()) {
+            if (rb->state_ && rb->state_->inWorld) return rb->state_;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::MarkPending(ColliderState& s) {
+    if (s.pending) return;
+    s.pending = true;
+    pendingColliders.push_back(&s);
+}
+
+void PhysicsWorld::Impl::MarkPending(BodyState& b) {
+    if (b.pending) return;
+    b.pending = true;
+    pendingBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Place(ColliderState& s) {
+    s.pending = false;
+    Unplace(s);
+    Collider& c = *s.collider;
+    if (!BelongsInWorld(c)) return;
+    s.shape = ShapeOf(c);
+    s.trigger = c.isTrigger;
+    BodyState* body = BodyFor(c);
+    if (body) {
+        s.body = body;
+        s.handle.body = body;
+        if (s.trigger) {
+            s.placement = Placement::BodyTrigger;
+            s.object = std::make_unique<btCollisionObject>();
+            s.object->setCollisionShape(s.shape);
+            s.object->setUserPointer(&s.handle);
+            s.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                        btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            body->triggers.push_back(&s);
+        } else {
+            s.placement = Placement::BodySolid;
+            s.handle.collider = nullptr;
+            body->solids.push_back(&s);
+        }
+        ++bodyColliderCount;
+        // The body takes the collider in when it is rebuilt, before the next step or query.
+        body->dirty = true;
+        return;
+    }
+    s.placement = Placement::Static;
+    s.body = nullptr;
+    s.handle.body = nullptr;
+    s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(s.shape);
+    s.object->setUserPointer(&s.handle);
+    s.object->setFriction(c.friction);
+    s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    s.object->setActivationState(ISLAND_SLEEPING);
+    s.object->setWorldTransform(ColliderWorldPose(c));
+    // Statics live in the broadphase only: the dynamics world never walks them per step.
+    btVector3 lo, hi;
+    s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
+    const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
+    s.object->setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, s.shape->getShapeType(), s.object.get(),
+                                                         btBroadphaseProxy::DefaultFilter,
+                                                         btBroadphaseProxy::AllFilter, &dispatcher));
+    ++staticCount;
+    ++staticsAddedSinceOptimize;
+}
+
+void PhysicsWorld::Impl::Unplace(ColliderState& s) {
+    switch (s.placement) {
+        case Placement::None: return;
+        case Placement::Static:
+            if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
+                broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+                broadphase.destroyProxy(proxy, &dispatcher);
+                s.object->setBroadphaseHandle(nullptr);
+            }
+            --staticCount;
+            break;
+        case Placement::BodyTrigger:
+            if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
+            std::erase(s.body->triggers, &s);
+            --bodyColliderCount;
+            break;
+        case Placement::BodySolid:
+            std::erase(s.body->solids, &s);
+            s.body->dirty = true;
+            --bodyColliderCount;
+            break;
+    }
+    s.object.reset();
+    s.placement = Placement::None;
+    s.body = nullptr;
+    s.handle.body = nullptr;
+    s.handle.collider = &s;
+}
+
+void PhysicsWorld::Impl::TakeOut(ColliderState& s) {
+    Unplace(s);
+    triggers.Drop(*s.collider, true);
+}
+
+void PhysicsWorld::Impl::PlaceBody(BodyState& b) {
+    b.pending = false;
+    const bool belongs = b.rb->object().IsActiveInHierarchy();
+    if (belongs && !b.inWorld) {
+        b.inWorld = true;
+        b.dirty = true;
+    } else if (!belongs && b.inWorld) {
+        RemoveBody(b);
+    }
+    // Colliders of the subtree may move between this body, a body above it and the scenery.
+    Walk(b.rb->object(), [this](SceneObject& o) {
+        for (Collider* c : o.GetComponents<Collider>()) {
+            if (c->state_) MarkPending(*c->state_);
+        }
+    });
+}
+
+void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
+    for (ColliderState* s : std::vector<ColliderState*>(b.triggers)) {
+        Unplace(*s);
+        MarkPending(*s);
+    }
+    for (ColliderState* s : std::vector<ColliderState*>(b.solids)) {
+        Unplace(*s);
+        MarkPending(*s);
+    }
+    if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+    b.dirty = false;
+}
+
+void PhysicsWorld::Impl::Rebuild(BodyState& b) {
+    b.dirty = false;
+    RigidBody& rb = *b.rb;
+    if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
+    const Transform& t = rb.object().transform();
+    const btTransform pose = ToBt(t.position(), t.rotation());
+    const btTransform inverse = pose.inverse();
+
+    // Children in the order the colliders joined, so contact child indices map back to them.
+    b.compound = std::make_unique<btCompoundShape>(b.solids.size() > 4);
+    for (ColliderState* s : b.solids) {
+        s->local = inverse * ColliderWorldPose(*s->collider);
+        b.compound->addChildShape(s->local, s->shape);
+    }
+    for (ColliderState* s : b.triggers) s->local = inverse * ColliderWorldPose(*s->collider);
+    // A body with no solid collider still falls; it just touches nothing.
+    btCollisionShape* shape = b.solids.empty() ? shapes.Sphere(0.05f) : b.compound.get();
+
+    b.kinematic = rb.isKinematic;
+    b.mass = rb.mass;
+    b.gravity = rb.useGravity;
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    b.freeze[0] = rb.freezeRotation || rb.freezeRotationX;
+    b.freeze[1] = rb.freezeRotation || rb.freezeRotationY;
+    b.freeze[2] = rb.freezeRotation || rb.freezeRotationZ;
+    float mass = 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic) {
+        mass = rb.mass;
+        if (!(mass > 0.0f)) {
+            Log::Warning("RigidBody on \"" + rb.object().Path() + "\": mass must be above 0; using 1");
+            mass = 1.0f;
+        }
+        shape->calculateLocalInertia(mass, inertia);
+    }
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserPointer(&b.handle);
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+        // A rebuild also takes up a transform the game set meanwhile.
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+    }
+    int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    b.body->setCollisionFlags(flags);
+    b.body->setFlags(b.gravity ? (b.body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                               : (b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    b.friction = b.solids.empty() ? 0.5f : b.solids.front()->collider->friction;
+    b.body->setFriction(b.friction);
+    // Drag as a per-second loss: Bullet scales velocity by (1 - d) to the power of the step.
+    const float step = Time::FixedStep();
+    auto damping = [step](float drag) { return std::clamp(1.0f - std::pow(1.0f + drag * step, -1.0f / step), 0.0f, 1.0f); };
+    b.body->setDamping(damping(std::max(b.drag, 0.0f)), damping(std::max(b.angularDrag, 0.0f)));
+    b.body->setAngularFactor(btVector3(b.freeze[0] ? 0 : 1, b.freeze[1] ? 0 : 1, b.freeze[2] ? 0 : 1));
+    // Fast bodies sweep a sphere, so a hard move cannot pass through a thin wall.
+    btVector3 lo, hi;
+    shape->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 half = (hi - lo) * 0.5f;
+    const float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
+    b.body->setCcdMotionThreshold(b.kinematic ? 0.0f : smallest * 0.5f);
+    b.body->setCcdSweptSphereRadius(smallest * 0.5f);
+    b.body->updateInertiaTensor();
+
+    world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b.kinematic) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.body->forceActivationState(ACTIVE_TAG);
+        b.body->setGravity(b.gravity ? world.getGravity() : btVector3(0, 0, 0));
+    }
+    for (ColliderState* s : b.triggers) {
+        if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
+        s->object->setWorldTransform(pose * s->local);
+        world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        s->object->forceActivationState(DISABLE_DEACTIVATION);
+    }
+    // Work asked for before the body existed.
+    if (!b.kinematic) {
+        if (rb.pendingVelocity_) b.body->setLinearVelocity(ToBt(*rb.pendingVelocity_));
+        if (rb.pendingAngularVelocity_) b.body->setAngularVelocity(ToBt(*rb.pendingAngularVelocity_));
+        if (rb.pendingImpulse_ != Vec3(0.0f)) b.body->applyCentralImpulse(ToBt(rb.pendingImpulse_));
+    }
+    rb.pendingVelocity_.reset();
+    rb.pendingAngularVelocity_.reset();
+    rb.pendingImpulse_ = Vec3(0.0f);
+}
+
+void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
+    Collider& c = *s.collider;
+    btCollisionShape* shape = ShapeOf(c);
+    if (shape != s.shape) {
+        // A new size: rebuilding the entry keeps the broadphase honest.
+        Place(s);
+        return;
+    }
+    s.object->setWorldTransform(ColliderWorldPose(c));
+    btVector3 lo, hi;
+    s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
+    const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
+    broadphase.setAabb(s.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
+}
+
+void PhysicsWorld::Impl::Teleport(BodyState& b) {
+    b.teleport = false;
+    if (!b.inWorld || !b.body || b.dirty) return;
+    const Transform& t = b.rb->object().transform();
+    const btTransform pose = ToBt(t.position(), t.rotation());
+    b.body->setWorldTransform(pose);
+    b.body->setInterpolationWorldTransform(pose);
+    b.body->activate(true);
+    world.updateSingleAabb(b.body.get());
+    PlaceBodyTriggers(b);
+}
+
+void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
+    ++stamp;
+    std::vector<BodyState*> teleports;
+    for (SceneObject* root : moved) {
+        Walk(*root, [&](SceneObject& o) {
+            // The body first, so its own colliders know it moves as a whole.
+            if (auto* rb = o.GetComponent<RigidBody>()) {
+                if (BodyState* b = rb->state_) {
+                    b->movedStamp = stamp;
+                    if (!b->teleport) {
+                        b->teleport = true;
+                        teleports.push_back(b);
+                    }
+                }
+            }
+            for (const auto& comp : o.components()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                    ColliderState* s = c->state_;
+                    if (!s || s->stamp == stamp) continue;
+                    s->stamp = stamp;
+                    if (s->placement == Placement::Static) {
+                        MoveStatic(*s);
+                    } else if (s->placement != Placement::None && s->body->movedStamp != stamp) {
+                        // Moved within its body: the body's shape changes.
+                        s->body->dirty = true;
+                    }
+                }
+            }
+        });
+    }
+    for (BodyState* b : teleports) Teleport(*b);
+}
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [c, s] : impl_->colliders) {
+        auto* collider = const_cast<Collider*>(c);
+        collider->world_ = nullptr;
+        collider->state_ = nullptr;
+    }
+    for (auto& [r, b] : impl_->bodyStates) {
+        auto* rb = const_cast<RigidBody*>(r);
+        rb->world_ = nullptr;
+        rb->state_ = nullptr;
+    }
+}
+
+void PhysicsWorld::Sync() {
+    Impl& w = *impl_;
+    if (w.syncing) return;
+    w.syncing = true;
+    std::vector<SceneObject*> moved = w.scene.TakeChangedTransforms();
+    if (!moved.empty()) w.ProcessMoved(moved);
+    // Bodies first: they decide where their colliders go.
+    while (!w.pendingBodies.empty() || !w.pendingColliders.empty()) {
+        std::vector<BodyState*> bodies;
+        bodies.swap(w.pendingBodies);
+        for (BodyState* b : bodies) w.PlaceBody(*b);
+        std::vector<ColliderState*> colliders;
+        colliders.swap(w.pendingColliders);
+        for (ColliderState* s : colliders) w.Place(*s);
+    }
+    for (BodyState* b : w.bodies) {
+        if (!b->inWorld) continue;
+        const RigidBody& rb = *b->rb;
+        const bool changed = rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
+                             rb.drag != b->drag || rb.angularDrag != b->angularDrag ||
+                             (rb.freezeRotation || rb.freezeRotationX) != b->freeze[0] ||
+                             (rb.freezeRotation || rb.freezeRotationY) != b->freeze[1] ||
+                             (rb.freezeRotation || rb.freezeRotationZ) != b->freeze[2];
+        if (b->dirty || changed) w.Rebuild(*b);
+    }
+    if (w.staticsAddedSinceOptimize >= kOptimizeAfter) {
+        w.broadphase.optimize();
+        w.staticsAddedSinceOptimize = 0;
+    }
+    w.syncing = false;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.state_) return;
+    auto state = std::make_unique<ColliderState>();
+    ColliderState& s = *state;
+    s.collider = &collider;
+    s.handle.world = impl_.get();
+    s.handle.collider = &s;
+    impl_->colliders.emplace(&collider, std::move(state));
+    collider.world_ = this;
+    collider.state_ = &s;
+    if (BelongsInWorld(collider)) impl_->MarkPending(s);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    ColliderState* s = collider.state_;
+    if (!s) return;
+    impl_->Unplace(*s);
+    impl_->triggers.Drop(collider, false);
+    std::erase(impl_->pendingColliders, s);
+    collider.state_ = nullptr;
+    collider.world_ = nullptr;
+    impl_->colliders.erase(&collider);
+}
+
+void PhysicsWorld::SetEnabled(Collider& collider, bool enabled) {
+    ColliderState* s = collider.state_;
+    if (!s) return;
+    if (!enabled) {
+        impl_->TakeOut(*s);
+        std::erase(impl_->pendingColliders, s);
+        s->pending = false;
+        impl_->triggers.Deliver();
+    } else if (BelongsInWorld(collider)) {
+        impl_->MarkPending(*s);
+    }
+}
+
+void PhysicsWorld::Refresh(Collider& collider) {
+    if (ColliderState* s = collider.state_) {
+        if (BelongsInWorld(collider)) impl_->MarkPending(*s);
+    }
+}
+
+void PhysicsWorld::Register(RigidBody& body) {
+    if (body.state_) return;
+    auto state = std::make_unique<BodyState>();
+    BodyState& b = *state;
+    b.rb = &body;
+    b.handle.world = impl_.get();
+    b.handle.body = &b;
+    impl_->bodyStates.emplace(&body, std::move(state));
+    impl_->bodies.push_back(&b);
+    body.world_ = this;
+    body.state_ = &b;
+    impl_->MarkPending(b);
+}
+
+void PhysicsWorld::Unregister(RigidBody& body) {
+    BodyState* b = body.state_;
+    if (!b) return;
+    impl_->RemoveBody(*b);
+    std::erase(impl_->pendingBodies, b);
+    std::erase(impl_->bodies, b);
+    body.state_ = nullptr;
+    body.world_ = nullptr;
+    impl_->bodyStates.erase(&body);
+}
+
+void PhysicsWorld::Wake(RigidBody& body) {
+    if (body.state_ && body.state_->body) body.state_->body->activate(true);
+}
+
+void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
+    Impl& w = *impl_;
+    for (SceneObject* o : objects) {
+        for (const auto& comp : o->components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                if (ColliderState* s = c->state_) {
+                    w.TakeOut(*s);
+                    std::erase(w.pendingColliders, s);
+                    s->pending = false;
+                }
+            } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+                if (BodyState* b = rb->state_) w.RemoveBody(*b);
+            }
+        }
+    }
+    w.triggers.Deliver();
+}
+
+void PhysicsWorld::OnActiveChanged(SceneObject& object) {
+    Impl& w = *impl_;
+    Walk(object, [&w](SceneObject& o) {
+        for (const auto& comp : o.components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                ColliderState* s = c->state_;
+                if (!s) continue;
+                if (BelongsInWorld(*c)) {
+                    w.MarkPending(*s);
+                } else {
+                    w.TakeOut(*s);
+                }
+            } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+                if (rb->state_) w.MarkPending(*rb->state_);
+            }
+        }
+    });
+    w.triggers.Deliver();
+}
+
+void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("physics: layers " + std::to_string(a) + " and " + std::to_string(b) + " are not 0 to 31");
+        return;
+    }
+    Impl& w = *impl_;
+    const uint32_t before = w.meets[a];
+    if (meet) {
+        w.meets[a] |= 1u << b;
+        w.meets[b] |= 1u << a;
+    } else {
+        w.meets[a] &= ~(1u << b);
+        w.meets[b] &= ~(1u << a);
+    }
+    // Pairs form only as bounding boxes begin to overlap; re-adding the bodies finds the pairs
+    // that newly meet.
+    if (w.meets[a] != before) {
+        for (BodyState* body : w.bodies) {
+            if (body->inWorld) body->dirty = true;
+        }
+    }
+}
+
+bool PhysicsWorld::LayersMeet(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->meets[a] >> b) & 1u;
+}
+
+void PhysicsWorld::ResetLayerMatrix() {
+    for (int a = 0; a < 32; ++a) {
+        for (int b = a; b < 32; ++b) SetLayersMeet(a, b, true);
+    }
+}
+
+void PhysicsWorld::SetGravity(const Vec3& gravity) {
+    impl_->world.setGravity(ToBt(gravity));
+    for (BodyState* b : impl_->bodies) {
+        if (b->inWorld) b->dirty = true;
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+size_t PhysicsWorld::staticColliderCount() const { return impl_->staticCount; }
+size_t PhysicsWorld::bodyColliderCount() const { return impl_->bodyColliderCount; }
+
+size_t PhysicsWorld::bodyCount() const {
+    return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });
+}
+
+}  // namespace tv
