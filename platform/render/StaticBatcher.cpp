@@ -133,7 +133,7 @@ int StaticBatcher::Update(const std::vector<StaticPiece>& pieces) {
     for (const ChunkKey& key : dirty) {
         auto list = byChunk.find(key);
         if (list == byChunk.end()) {
-            chunks_.erase(key);
+            rebuilt += static_cast<int>(chunks_.erase(key));
             continue;
         }
         StaticChunk& chunk = chunks_[key];

@@ -44,7 +44,7 @@ class StaticBatcher {
 public:
     static constexpr int kChunkSize = 16;
 
-    // Takes this frame's pieces; returns how many chunks were rebuilt.
+    // Takes this frame's pieces; returns how many chunks were rebuilt or removed.
     int Update(const std::vector<StaticPiece>& pieces);
     const std::map<ChunkKey, StaticChunk>& chunks() const { return chunks_; }
     size_t BatchCount() const;

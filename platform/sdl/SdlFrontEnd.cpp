@@ -68,6 +68,7 @@ bool SdlFrontEnd::Open(const FrontEndOptions& options) {
         return false;
     }
     UpdateSize();
+    input_ = std::make_unique<SdlInputBridge>(window_);
     Screenshot::SetFrontEndPresent(true);
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
@@ -95,8 +96,8 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine) {
     switch (e.type) {
         case SDL_QUIT: quitting_ = true; return;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND: SetPaused(engine, true); return;
-        case SDL_APP_DIDENTERFOREGROUND: SetPaused(engine, false); return;
+        case SDL_APP_DIDENTERBACKGROUND: SetPaused(engine, true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(engine, false); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -122,6 +123,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine) {
             break;
         default: break;
     }
+    if (input_) input_->Feed(e);
     if (onInputEvent) onInputEvent(e);
 }
 
@@ -140,6 +142,7 @@ int SdlFrontEnd::Run(Engine& engine) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) HandleEvent(e, engine);
         if (g_stopSignal) quitting_ = true;
+        input_->SyncCapture();
         if (quitting_ || engine.quitRequested) {
             // Leaving saves, like going to the background.
             SetPaused(engine, true);

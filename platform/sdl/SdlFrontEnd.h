@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/sdl/GlSceneDrawer.h"
+#include "platform/sdl/SdlInputBridge.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -50,7 +51,7 @@ public:
     // Opens and runs: the whole windowed game in one call.
     static int Run(Engine& engine, const FrontEndOptions& options);
 
-    // Events the front end does not keep for itself go here (pointer, touch, keys).
+    // Events the front end does not keep for itself go to the engine's input, then here.
     std::function<void(const SDL_Event&)> onInputEvent;
 
     // The picture drawn so far this frame, RGBA rows from the top.
@@ -71,6 +72,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<GlSceneDrawer> drawer_;
+    std::unique_ptr<SdlInputBridge> input_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     bool quitting_ = false;
     bool paused_ = false;
