@@ -5,6 +5,8 @@
 #include "app/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/sdl/SdlFrontEnd.h"
 
 int main(int argc, char** argv) {
     // Command line: --help, --version and bad flags end here.
@@ -17,14 +19,22 @@ int main(int argc, char** argv) {
     engine.dataDir = options.dataDir;
     engine.headless = options.headless;
 
-    // First scene. FIXME: load options.scene from assets once the scene loader is wired here.
-    engine.SetScene(std::make_unique<tv::Scene>(options.scene));
+    // First scene, through the same loader as every later switch; a bad file ends the run.
+    std::string sceneError;
+    if (!tv::SceneLoader::StartIn(engine, options.scene, sceneError)) {
+        std::fprintf(stderr, "thornvale: cannot load scene \"%s\": %s\n", options.scene.c_str(), sceneError.c_str());
+        return 1;
+    }
 
-    // Front end. FIXME: open the window (options.windowWidth x options.windowHeight) and take
-    // options.screenshot when not headless; until then every run is headless.
+    // Front end: unless headless, the window owns the loop from here on, in real time.
     if (!options.headless) {
-        std::fputs("thornvale: no window front end yet; running headless\n", stderr);
-        engine.headless = true;
+        tv::FrontEndOptions window;
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+        window.screenshotPath = options.screenshot;
+        window.screenshotFrame = options.screenshot.empty() ? 0 : options.frames;
+        window.maxFrames = options.framesGiven ? options.frames : 0;
+        return tv::SdlFrontEnd::Run(engine, window);
     }
 
     // Main loop: fixed frame time, so a run repeats.
