@@ -1,6 +1,7 @@
 // thornvale: reads the command line, makes the engine, runs the frames, shuts down.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "platform/core/Engine.h"
