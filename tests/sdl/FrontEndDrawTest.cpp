@@ -17,6 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
+#include "platform/scene/AssetFiles.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -183,6 +185,24 @@ TEST_F(FrontEndDraw, SkyLitCubeAndUiImageWhereTheirRectanglesSay) {
     EXPECT_TRUE(Near(p.At(70, 720 - 140), kSky)) << "above the image";
 }
 
+TEST_F(FrontEndDraw, SceneFileDrawsItsSkyCubeImageAndText) {
+    TV_NEED_DISPLAY();
+    const std::string root = tv::AssetFiles::Root();
+    tv::AssetFiles::SetRoot(std::string(TV_SOURCE_DIR) + "/assets/test/render");
+    std::string error;
+    const bool loaded = tv::SceneLoader::StartIn(engine, "draw", error);
+    tv::AssetFiles::SetRoot(root);
+    ASSERT_TRUE(loaded) << error;
+    const Picture p = Shoot(3);
+    EXPECT_TRUE(Near(p.At(5, 300), kSky)) << "sky";
+    EXPECT_GT(p.At(640, 360).r, 0.5f) << "lit cube";
+    EXPECT_TRUE(Near(p.At(120, 650), {1, 1, 0, 1})) << "image";
+    // The title's letters are white somewhere along its middle line.
+    float brightest = 0.0f;
+    for (int x = 440; x < 840; ++x) brightest = std::max(brightest, p.At(x, 50).b * p.At(x, 50).r);
+    EXPECT_GT(brightest, 0.8f) << "title text";
+}
+
 TEST_F(FrontEndDraw, CamerasDrawByDepthWithTheirOwnFogMaskAndClearMode) {
     TV_NEED_DISPLAY();
     // Fog so thick that anything a unit away is pure fog colour.
@@ -233,6 +253,7 @@ TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
     o.screenshotFrame = 3;
     tv::SdlFrontEnd frontEnd;
     ASSERT_TRUE(frontEnd.Open(o));
+    frontEnd.drawer().overlayShown = true;
     ASSERT_EQ(frontEnd.Run(engine), 0);
     const tv::DrawStats& stats = frontEnd.drawer().stats();
     EXPECT_LE(stats.drawCalls, 16) << "1600 pieces, a few chunks";
@@ -241,6 +262,8 @@ TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
     const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
     const size_t floor = (static_cast<size_t>(400) * w + 640) * 4;
     EXPECT_GT(px[floor + 1], 2 * px[floor]) << "the floor took the material's new colour";
+    const size_t corner = (static_cast<size_t>(12) * w + 12) * 4;
+    EXPECT_LT(px[corner + 2], 120) << "the overlay's dark panel at the top left";
 }
 
 TEST_F(FrontEndDraw, LeavingAndMinimisingTellTheGameToPause) {

@@ -23,7 +23,9 @@ inline DisplayWay FindDisplay() {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) return DisplayWay::NoXvfb;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
-    const std::string cmd = "TV_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24' /proc/" +
+    // Sanitizer builds: the display and driver libraries keep memory to the end; ours is still checked.
+    const std::string lsan = std::string("LSAN_OPTIONS=suppressions=") + TV_SOURCE_DIR + "/tests/sdl/lsan.supp ";
+    const std::string cmd = lsan + "TV_UNDER_XVFB=1 xvfb-run -a -s '-screen 0 1280x720x24' /proc/" +
                             std::to_string(getpid()) + "/exe --gtest_filter='" + filter + "' 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     std::string output;
