@@ -24,6 +24,8 @@ public:
 
     std::string name;
     std::string tag;
+    // The template a clone's root was made from (empty for scene objects and inner objects).
+    std::string templateName;
     // Physics layer, 0 to 31.
     int layer = 0;
 

@@ -113,6 +113,7 @@ SceneObject* BuildTemplate(Scene& scene, const Template& templ, const Vec3& posi
     SceneObject* root = objects.empty() ? nullptr : objects.front();
     if (ok && root) {
         root->transform().SetPositionAndRotation(position, rotation);
+        root->templateName = templ.name;
         ctx.SetTemplateRoot(root);
         ok = SetFields(made, ctx);
     }
