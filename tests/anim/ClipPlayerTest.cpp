@@ -1,0 +1,124 @@
+// The animation controller's parameters and the clip player they drive.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
+#include "ui/UiFixture.h"
+
+namespace tvtest {
+namespace {
+
+using tv::Vec3;
+
+// The angle in degrees between two rotations.
+float AngleBetween(const tv::Quat& a, const tv::Quat& b) {
+    const float d = std::min(1.0f, std::abs(glm::dot(a, b)));
+    return glm::degrees(2.0f * std::acos(d));
+}
+
+class ClipPlayerTest : public UiFixture {
+protected:
+    // A tool held in front of the player, rotated and placed off its parent's origin.
+    void SetUp() override {
+        tv::ObjectSpec player = Named("Player");
+        player.With({"Animator", tv::Json::object()});
+        tv::ObjectSpec tool = Named("Tool");
+        tool.position = {0.4f, -0.3f, 0.6f};
+        tool.rotation = tv::EulerRotation(0, 20, 0);
+        tool.With({"ClipPlayer", {{"triggers", tv::Json::array({{"Attack", "swing"}})},
+                               {"bools", tv::Json::array({{"Dead", "die"}, {"Walking", "walk"}})}}});
+        player.Child(tool);
+        Build({player});
+        engine.RunFrame(0.01f);
+    }
+    tv::Animator& animator() { return Get<tv::Animator>("Player"); }
+    tv::ClipPlayer& clips() { return Get<tv::ClipPlayer>("Player/Tool"); }
+    tv::Transform& tool() { return scene().Find("Player/Tool")->transform(); }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += 0.02f) engine.RunFrame(0.02f);
+    }
+    void ExpectAtRest() {
+        EXPECT_LT(glm::length(tool().localPosition() - Vec3(0.4f, -0.3f, 0.6f)), 1e-5f);
+        EXPECT_LT(AngleBetween(tool().localRotation(), tv::EulerRotation(0, 20, 0)), 0.01f);
+    }
+};
+
+TEST_F(ClipPlayerTest, TriggersAreConsumedOnceAndBoolsDefaultToFalse) {
+    tv::Animator a;
+    EXPECT_FALSE(a.GetBool("Walking"));
+    a.SetTrigger("Attack");
+    EXPECT_TRUE(a.IsTriggerSet("Attack"));
+    EXPECT_TRUE(a.ConsumeTrigger("Attack"));
+    EXPECT_FALSE(a.ConsumeTrigger("Attack"));
+    a.SetTrigger("Attack");
+    a.ResetTrigger("Attack");
+    EXPECT_FALSE(a.IsTriggerSet("Attack"));
+}
+
+TEST_F(ClipPlayerTest, SwingTriggerChopsDownAndComesBack) {
+    animator().SetTrigger("Attack");
+    Run(0.1f);
+    EXPECT_FALSE(animator().IsTriggerSet("Attack"));
+    EXPECT_EQ(clips().playing(), "swing");
+    EXPECT_GT(AngleBetween(tool().localRotation(), tv::EulerRotation(0, 20, 0)), 40.0f);
+    // The swing tips the tool's forward axis downwards.
+    EXPECT_LT((tool().localRotation() * tv::kForward).y, -0.5f);
+    Run(0.3f);
+    EXPECT_FALSE(clips().IsPlaying());
+    ExpectAtRest();
+}
+
+TEST_F(ClipPlayerTest, BoolClipsRunWhileSetAndFallsHoldTheirEnd) {
+    animator().SetBool("Walking", true);
+    float lowest = 1.0f, highest = -1.0f;
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFrame(0.02f);
+        lowest = std::min(lowest, tool().localPosition().y);
+        highest = std::max(highest, tool().localPosition().y);
+    }
+    EXPECT_GT(highest - lowest, 0.02f);
+    animator().SetBool("Walking", false);
+    engine.RunFrame(0.02f);
+    ExpectAtRest();
+
+    // The first bool that is set wins: dying while walking falls over and stays down.
+    animator().SetBool("Walking", true);
+    animator().SetBool("Dead", true);
+    Run(1.0f);
+    const tv::Quat fallen = tool().localRotation();
+    EXPECT_NEAR(AngleBetween(fallen, tv::EulerRotation(0, 20, 0)), 90.0f, 0.5f);
+    Run(0.5f);
+    EXPECT_LT(AngleBetween(tool().localRotation(), fallen), 0.01f);
+}
+
+TEST_F(ClipPlayerTest, PausedGameFreezesClipsUnlessTheyRunOnRealTime) {
+    clips().Play("swing");
+    Run(0.06f);
+    const tv::Quat mid = tool().localRotation();
+    tv::Time::SetScale(0.0f);
+    Run(1.0f);
+    EXPECT_LT(AngleBetween(tool().localRotation(), mid), 0.01f);
+    EXPECT_TRUE(clips().IsPlaying());
+    clips().realTime = true;
+    Run(0.5f);
+    EXPECT_FALSE(clips().IsPlaying());
+    ExpectAtRest();
+}
+
+TEST_F(ClipPlayerTest, UnknownClipsAreRefused) {
+    tv::LogCapture log;
+    EXPECT_FALSE(clips().Play("dance"));
+    EXPECT_TRUE(log.Contains("dance"));
+    ExpectAtRest();
+
+    tv::ObjectSpec bad = Named("Bad");
+    bad.With({"ClipPlayer", {{"triggers", tv::Json::array({{"Attack", "dance"}})}}});
+    std::string error;
+    EXPECT_FALSE(tv::ObjectBuilder::BuildRoots(scene(), {bad}, "bad.json", error));
+    EXPECT_NE(error.find("dance"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace tvtest
