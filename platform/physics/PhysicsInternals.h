@@ -110,6 +110,8 @@ struct PhysicsWorld::Impl {
 
     // Stepping (PhysicsStep.cpp).
     void PreStep(BodyState& b, float dt);
+    // How much of `delta` the body's solids can travel from `pose` before something blocks them.
+    btScalar FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     void CollectTriggers();

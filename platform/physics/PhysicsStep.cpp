@@ -12,8 +12,62 @@ namespace {
 // Shapes must sink into each other by more than this to count as overlapping; faces that only
 // touch (a piece beside its neighbour) do not.
 constexpr float kOverlapDepth = 1e-4f;
+// Moves are swept this far above where the body is, so the floor it rests on does not stop it
+// at every seam between two pieces.
+constexpr float kSweepLift = 0.05f;
+// A stopped move ends this short of what stopped it.
+constexpr float kSkin = 0.002f;
+
+// Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
+// only surfaces that face against the move.
+struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
+    MoveSweep(const PhysicsWorld::Impl& w, const BodyState& b, const btVector3& direction)
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), world(w), body(b), dir(direction) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* h = static_cast<const Handle*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (!h || h->body == &body) return false;
+        if (h->collider && h->collider->trigger) return false;
+        return world.PairMeets(body.handle, *h);
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const auto* h = static_cast<const Handle*>(r.m_hitCollisionObject->getUserPointer());
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        const ColliderState* s = h ? world.ColliderAt(*h, child) : nullptr;
+        if (!s || s->trigger) return m_closestHitFraction;
+        if (!world.Meet(world.LayerBits(body.handle), 1u << (s->collider->layer() & 31))) return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(dir) > -0.1f) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+    const PhysicsWorld::Impl& world;
+    const BodyState& body;
+    btVector3 dir;
+};
 
 }  // namespace
+
+btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta) {
+    const btScalar length = delta.length();
+    if (length < 1e-6f) return 1;
+    btScalar fraction = 1;
+    const btVector3 lift(0, kSweepLift, 0);
+    for (const ColliderState* s : b.solids) {
+        if (!s->shape->isConvex()) continue;
+        btTransform from = pose * s->local;
+        from.setOrigin(from.getOrigin() + lift);
+        btTransform to = from;
+        to.setOrigin(from.getOrigin() + delta);
+        MoveSweep sweep(*this, b, delta / length);
+        world.convexSweepTest(static_cast<const btConvexShape*>(s->shape), from, to, sweep, 0);
+        if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
+    }
+    if (fraction < 1) fraction = std::max<btScalar>(0, fraction - kSkin / length);
+    return fraction;
+}
 
 void PhysicsWorld::Impl::PlaceBodyTriggers(BodyState& b) {
     if (b.triggers.empty() || !b.body) return;
@@ -41,7 +95,10 @@ void PhysicsWorld::Impl::PreStep(BodyState& b, float dt) {
                 // A dynamic body is driven there for one step, so the solver stops it at walls;
                 // friction would only shorten the move.
                 b.savedVelocity = body.getLinearVelocity();
-                b.driveVelocity = (ToBt(*rb.movePosition_) - pose.getOrigin()) / dt;
+                const btVector3 delta = ToBt(*rb.movePosition_) - pose.getOrigin();
+                // The sweep stops the move at a wall however long it is; the solver alone would
+                // let a long move pass through.
+                b.driveVelocity = delta * FreeFraction(b, pose, delta) / dt;
                 body.setLinearVelocity(b.savedVelocity + b.driveVelocity);
                 body.setFriction(0.0f);
                 b.driven = true;
@@ -94,6 +151,8 @@ void PhysicsWorld::Impl::CollectTriggers() {
             ColliderState* b = ColliderAt(*h1, p.m_index1);
             if (!a || !b || a == b) continue;
             if (!Meet(1u << (a->collider->layer() & 31), 1u << (b->collider->layer() & 31))) continue;
+            // The trigger volume is named first and hears first.
+            if (!a->trigger) std::swap(a, b);
             triggers.Touch(*a->collider, *b->collider);
         }
     }

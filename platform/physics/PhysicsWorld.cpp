@@ -330,13 +330,6 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     auto damping = [step](float drag) { return std::clamp(1.0f - std::pow(1.0f + drag * step, -1.0f / step), 0.0f, 1.0f); };
     b.body->setDamping(damping(std::max(b.drag, 0.0f)), damping(std::max(b.angularDrag, 0.0f)));
     b.body->setAngularFactor(btVector3(b.freeze[0] ? 0 : 1, b.freeze[1] ? 0 : 1, b.freeze[2] ? 0 : 1));
-    // Fast bodies sweep a sphere, so a hard move cannot pass through a thin wall.
-    btVector3 lo, hi;
-    shape->getAabb(btTransform::getIdentity(), lo, hi);
-    const btVector3 half = (hi - lo) * 0.5f;
-    const float smallest = std::max(0.01f, std::min({half.x(), half.y(), half.z()}));
-    b.body->setCcdMotionThreshold(b.kinematic ? 0.0f : smallest * 0.5f);
-    b.body->setCcdSweptSphereRadius(smallest * 0.5f);
     b.body->updateInertiaTensor();
 
     world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);

@@ -14,7 +14,12 @@ RigidBody::~RigidBody() {
 void RigidBody::OnCreate() { scene().System<PhysicsWorld>().Register(*this); }
 
 namespace {
-btRigidBody* Built(BodyState* state) { return state && state->inWorld ? state->body.get() : nullptr; }
+// The built body, once the world has caught up with the scene (a transform set meanwhile is
+// taken up first).
+btRigidBody* Built(PhysicsWorld* world, BodyState* const& state) {
+    if (world) world->Sync();
+    return state && state->inWorld ? state->body.get() : nullptr;
+}
 }  // namespace
 
 void RigidBody::MovePosition(const Vec3& position) { movePosition_ = position; }
@@ -22,7 +27,7 @@ void RigidBody::MoveRotation(const Quat& rotation) { moveRotation_ = rotation; }
 
 void RigidBody::AddImpulse(const Vec3& impulse) {
     if (isKinematic) return;
-    if (btRigidBody* b = Built(state_); b && !b->isKinematicObject()) {
+    if (btRigidBody* b = Built(world_, state_); b && !b->isKinematicObject()) {
         b->applyCentralImpulse(ToBt(impulse));
         b->activate(true);
     } else {
@@ -31,7 +36,7 @@ void RigidBody::AddImpulse(const Vec3& impulse) {
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
-    if (btRigidBody* b = Built(state_)) {
+    if (btRigidBody* b = Built(world_, state_)) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
     } else {
@@ -40,12 +45,12 @@ void RigidBody::SetVelocity(const Vec3& v) {
 }
 
 Vec3 RigidBody::velocity() const {
-    if (btRigidBody* b = Built(state_)) return FromBt(b->getLinearVelocity());
+    if (btRigidBody* b = Built(world_, state_)) return FromBt(b->getLinearVelocity());
     return pendingVelocity_.value_or(Vec3(0.0f));
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
-    if (btRigidBody* b = Built(state_)) {
+    if (btRigidBody* b = Built(world_, state_)) {
         b->setAngularVelocity(ToBt(w));
         b->activate(true);
     } else {
@@ -54,22 +59,22 @@ void RigidBody::SetAngularVelocity(const Vec3& w) {
 }
 
 Vec3 RigidBody::angularVelocity() const {
-    if (btRigidBody* b = Built(state_)) return FromBt(b->getAngularVelocity());
+    if (btRigidBody* b = Built(world_, state_)) return FromBt(b->getAngularVelocity());
     return pendingAngularVelocity_.value_or(Vec3(0.0f));
 }
 
 Vec3 RigidBody::position() const {
-    if (btRigidBody* b = Built(state_); b && !state_->dirty) return FromBt(b->getWorldTransform().getOrigin());
+    if (btRigidBody* b = Built(world_, state_); b) return FromBt(b->getWorldTransform().getOrigin());
     return transform().position();
 }
 
 Quat RigidBody::rotation() const {
-    if (btRigidBody* b = Built(state_); b && !state_->dirty) return FromBt(b->getWorldTransform().getRotation());
+    if (btRigidBody* b = Built(world_, state_); b) return FromBt(b->getWorldTransform().getRotation());
     return transform().rotation();
 }
 
 bool RigidBody::IsSleeping() const {
-    btRigidBody* b = Built(state_);
+    btRigidBody* b = Built(world_, state_);
     return b && !b->isActive();
 }
 

@@ -1,0 +1,176 @@
+// Ray casts: faces and normals, layer masks, rays from inside, triggers, switched-off colliders.
+#include "physics/PhysicsFixture.h"
+
+namespace tvtest {
+namespace {
+
+using tv::Vec3;
+
+class RaycastTest : public PhysicsFixture {};
+
+void ExpectNear(const Vec3& actual, const Vec3& expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
+}
+
+TEST_F(RaycastTest, FacesOfAUnitBlockGiveTheirPointAndExactNormal) {
+    Block("block", {3, 0, 5});
+    struct Case {
+        const char* name;
+        Vec3 origin, direction, point, normal;
+        float distance;
+    };
+    const Case cases[] = {
+        {"top", {3, 5, 5}, {0, -1, 0}, {3, 0.5f, 5}, {0, 1, 0}, 4.5f},
+        {"top, off centre", {3.3f, 2, 4.8f}, {0, -1, 0}, {3.3f, 0.5f, 4.8f}, {0, 1, 0}, 1.5f},
+        {"+x face", {10, 0, 5}, {-1, 0, 0}, {3.5f, 0, 5}, {1, 0, 0}, 6.5f},
+        {"-z face", {3, 0.2f, 0}, {0, 0, 1}, {3, 0.2f, 4.5f}, {0, 0, -1}, 4.5f},
+        {"slanted onto the top", {1, 2.5f, 5}, {1, -1, 0}, {3, 0.5f, 5}, {0, 1, 0}, 2.0f * std::sqrt(2.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = tv::Physics::Raycast(c.origin, c.direction, 20.0f, tv::kAllLayers);
+        ASSERT_TRUE(hit.has_value());
+        ExpectNear(hit->point, c.point, "point");
+        // Placement adds the normal to a piece's position, so it must be exact.
+        EXPECT_EQ(hit->normal, c.normal);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+        ASSERT_NE(hit->object, nullptr);
+        EXPECT_EQ(hit->object->name, "block");
+    }
+}
+
+TEST_F(RaycastTest, MaskSelectsLayersAndReachLimitsTheRay) {
+    Block("near", {0, 0, 3}, 10);
+    Block("far", {0, 0, 6}, 11);
+    struct Case {
+        uint32_t mask;
+        float reach;
+        const char* expected;  // nullptr: no hit
+    };
+    const Case cases[] = {
+        {tv::kAllLayers, 20, "near"}, {1u << 10, 20, "near"}, {1u << 11, 20, "far"}, {0xC00, 20, "near"},
+        {1u << 12, 20, nullptr},      {0, 20, nullptr},       {1u << 11, 5.4f, nullptr}, {1u << 11, 5.6f, "far"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mask " + std::to_string(c.mask) + " reach " + std::to_string(c.reach));
+        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.reach, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(hit.has_value());
+        } else {
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->object->name, c.expected);
+        }
+    }
+}
+
+TEST_F(RaycastTest, ARayFromInsideAColliderPassesIt) {
+    Block("behind", {0, 0, 5});
+    tv::SceneObject& box = Object("box", {0, 0, 0});
+    box.AddComponent<tv::BoxCollider>();
+    tv::SceneObject& sphere = Object("sphere", {0, 0, 0});
+    sphere.AddComponent<tv::SphereCollider>().radius = 0.8f;
+    tv::SceneObject& capsule = Object("capsule", {0, 0, 0});
+    capsule.AddComponent<tv::CapsuleCollider>();
+    for (tv::SceneObject* shape : {&box, &sphere, &capsule}) {
+        SCOPED_TRACE(shape->name);
+        for (tv::SceneObject* other : {&box, &sphere, &capsule}) other->SetActive(other == shape);
+        // From the centre, and from just inside the surface on the way out.
+        for (const Vec3& origin : {Vec3(0, 0, 0), Vec3(0, 0, 0.45f)}) {
+            auto hit = tv::Physics::Raycast(origin, {0, 0, 1}, 20.0f, tv::kAllLayers);
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->object->name, "behind");
+        }
+        // From outside the same shape is struck.
+        auto hit = tv::Physics::Raycast({0, 0, -3}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object, shape);
+    }
+}
+
+TEST_F(RaycastTest, TriggersSwitchedOffAndInactiveCollidersAreNotStruck) {
+    Block("wall", {0, 0, 8});
+    tv::BoxCollider& trigger = Block("trigger", {0, 0, 2}, 0, Vec3(1.0f), true);
+    tv::BoxCollider& off = Block("off", {0, 0, 4});
+    tv::BoxCollider& hidden = Block("hidden", {0, 0, 6});
+    off.SetEnabled(false);
+    hidden.object().SetActive(false);
+    auto first = [] {
+        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+        return hit ? hit->object->name : std::string("none");
+    };
+    EXPECT_EQ(first(), "wall");
+    // Asked for, triggers are seen.
+    auto withTriggers = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers, {.hitTriggers = true});
+    ASSERT_TRUE(withTriggers.has_value());
+    EXPECT_EQ(withTriggers->collider, &trigger);
+    hidden.object().SetActive(true);
+    EXPECT_EQ(first(), "hidden");
+    off.SetEnabled(true);
+    EXPECT_EQ(first(), "off");
+    off.SetEnabled(false);
+    EXPECT_EQ(first(), "hidden");
+}
+
+TEST_F(RaycastTest, MovedCollidersAreStruckWhereTheyNowAre) {
+    tv::SceneObject& parent = Object("parent", {0, 0, 0});
+    tv::SceneObject& child = Object("child", {0, 0, 0}, 0, &parent);
+    child.transform().SetLocalPosition({0, 0, 5});
+    child.AddComponent<tv::BoxCollider>();
+    auto hitZ = [] {
+        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50.0f, tv::kAllLayers);
+        return hit ? hit->point.z : -1.0f;
+    };
+    EXPECT_NEAR(hitZ(), 4.5f, 1e-4f);
+    // Moving the parent carries the child's collider along, no step needed.
+    parent.transform().SetPosition({0, 0, 10});
+    EXPECT_NEAR(hitZ(), 14.5f, 1e-4f);
+    // Scale grows the box.
+    child.transform().SetLocalScale({4, 4, 4});
+    EXPECT_NEAR(hitZ(), 13.0f, 1e-4f);
+}
+
+TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
+    tv::SceneObject& root = Object("body", {0, 0, 0});
+    root.AddComponent<tv::BoxCollider>();
+    tv::SceneObject& head = Object("head", {0, 0, 0}, 16, &root);
+    head.transform().SetLocalPosition({0, 2, 0});
+    head.AddComponent<tv::SphereCollider>().radius = 0.5f;
+    root.AddComponent<tv::RigidBody>().useGravity = false;
+
+    auto low = tv::Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
+    ASSERT_TRUE(low.has_value());
+    EXPECT_EQ(low->object, &root);
+    auto high = tv::Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
+    ASSERT_TRUE(high.has_value());
+    EXPECT_EQ(high->object, &head);
+    EXPECT_NEAR(high->point.x, -0.5f, 1e-3f);
+    // The mask is read per collider, not per body.
+    EXPECT_FALSE(tv::Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, 1u << 16).has_value());
+    // A probe can look past its own body.
+    EXPECT_FALSE(tv::Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers, {.ignore = &root}).has_value());
+}
+
+TEST_F(RaycastTest, DegenerateRaysHitNothing) {
+    Block("block", {0, 0, 0});
+    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 0.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, -3.0f, tv::kAllLayers).has_value());
+    // An endless ray still finds the block.
+    EXPECT_TRUE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), tv::kAllLayers)
+                    .has_value());
+}
+
+TEST_F(RaycastTest, WithNoSceneRunningQueriesFindNothing) {
+    engine.SetScene(nullptr);
+    tv::LogCapture log;
+    EXPECT_FALSE(tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, {1, 1, 1}, tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_TRUE(tv::Physics::OverlapBox({0, 0, 0}, {1, 1, 1}, tv::IdentityRotation(), tv::kAllLayers).empty());
+    EXPECT_TRUE(log.Contains("no scene is running"));
+    engine.SetScene(std::make_unique<tv::Scene>("test"));
+}
+
+}  // namespace
+}  // namespace tvtest

@@ -1,0 +1,188 @@
+// Bodies: gravity and resting, impulses against mass, moves that collide, kinematic moves,
+// frozen rotation, and stepping that stops with the clock.
+#include "physics/PhysicsFixture.h"
+
+namespace tvtest {
+namespace {
+
+using tv::Vec3;
+
+class RigidBodyTest : public PhysicsFixture {
+protected:
+    // A floor 10 x 10 whose top lies at y 0.
+    void Floor() { Block("floor", {0, -0.5f, 0}, 11, Vec3(10, 1, 10)); }
+};
+
+TEST_F(RigidBodyTest, ABodyFallsAndComesToRestOnTheFloorWithItsTransformFollowing) {
+    Floor();
+    tv::RigidBody& ball = Ball("ball", {0, 3, 0}, 0.5f, 1.0f, true);
+    Steps(150);
+    EXPECT_NEAR(ball.position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(ball.object().transform().position().y, ball.position().y, 1e-5f);
+    // Following the simulation does not count as a transform the game set.
+    for (tv::SceneObject* o : scene().TakeChangedTransforms()) EXPECT_NE(o, &ball.object());
+}
+
+TEST_F(RigidBodyTest, AnImpulseLiftsALightBodyHigherThanAHeavyOne) {
+    Floor();
+    struct Case {
+        float mass;
+        float expectedPeak;  // v = 5 / m, peak = v^2 / 2g above the resting height
+    };
+    const Case cases[] = {{0.5f, 5.1f}, {1.0f, 1.27f}, {2.0f, 0.32f}};
+    std::vector<float> peaks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mass " + std::to_string(c.mass));
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        Floor();
+        tv::RigidBody& body = Ball("body", {0, 0.5f, 0}, 0.5f, c.mass, true);
+        Steps(20);
+        const float rest = body.position().y;
+        body.AddImpulse({0, 5, 0});
+        float peak = rest;
+        for (int i = 0; i < 150; ++i) {
+            Steps(1);
+            peak = std::max(peak, body.position().y);
+        }
+        EXPECT_NEAR(peak - rest, c.expectedPeak, c.expectedPeak * 0.1f);
+        peaks.push_back(peak);
+    }
+    EXPECT_GT(peaks[0], peaks[1]);
+    EXPECT_GT(peaks[1], peaks[2]);
+}
+
+TEST_F(RigidBodyTest, MovePositionIntoAWallStopsAtTheWall) {
+    struct Case {
+        const char* name;
+        float stride;  // per step
+        int steps;
+    };
+    const Case cases[] = {{"walking", 0.04f, 150}, {"running", 0.2f, 40}, {"one long move", 20.0f, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        // The wall's near face is at x 2.5.
+        Block("wall", {3, 0, 0}, 10, Vec3(1, 4, 4));
+        tv::RigidBody& ball = Ball("ball", {0, 0, 0});
+        for (int i = 0; i < c.steps; ++i) {
+            ball.MovePosition(ball.position() + Vec3(c.stride, 0, 0));
+            Steps(1);
+        }
+        EXPECT_NEAR(ball.position().x, 2.0f, 0.06f);
+        // Once stopped, the move leaves no speed behind.
+        Steps(10);
+        EXPECT_NEAR(ball.position().x, 2.0f, 0.06f);
+        EXPECT_LT(glm::length(ball.velocity()), 0.05f);
+    }
+}
+
+TEST_F(RigidBodyTest, MovesAndRotationsOnAFreePathLandExactlyAndOnlyAtTheStep) {
+    tv::RigidBody& ball = Ball("ball", {0, 0, 0});
+    ball.MovePosition({1, 2, 3});
+    ball.MoveRotation(tv::EulerRotation(0, 90, 0));
+    // Nothing moves before the step runs.
+    EXPECT_EQ(ball.position(), Vec3(0, 0, 0));
+    Steps(1);
+    EXPECT_NEAR(glm::distance(ball.position(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(ball.object().transform().forward(), Vec3(1, 0, 0)), 0.0f, 1e-4f);
+    Steps(5);
+    EXPECT_NEAR(glm::distance(ball.position(), Vec3(1, 2, 3)), 0.0f, 1e-4f);
+}
+
+TEST_F(RigidBodyTest, WalkingOverAFloorOfUnitPiecesNeitherSnagsNorSinks) {
+    for (int x = -2; x < 12; ++x) Block("g", {float(x), -0.5f, 0}, 11);
+    tv::SceneObject& mob = Object("mob", {0, 1.0f, 0}, 16);
+    mob.AddComponent<tv::CapsuleCollider>().height = 2.0f;
+    auto& rb = mob.AddComponent<tv::RigidBody>();
+    rb.freezeRotation = true;
+    Steps(30);
+    // 2 units a second for 4 seconds.
+    for (int i = 0; i < 200; ++i) {
+        rb.MovePosition(rb.position() + Vec3(2 * tv::Time::FixedStep(), 0, 0));
+        Steps(1);
+    }
+    EXPECT_NEAR(rb.position().x, 8.0f, 0.1f);
+    EXPECT_NEAR(rb.position().y, 1.0f, 0.05f);
+    EXPECT_NEAR(glm::distance(mob.transform().up(), Vec3(0, 1, 0)), 0.0f, 1e-3f);
+}
+
+TEST_F(RigidBodyTest, AKinematicBodyGoesWhereItIsMovedAndPushesDynamicOnes) {
+    tv::SceneObject& pusher = Object("pusher", {0, 0, 0});
+    pusher.AddComponent<tv::BoxCollider>();
+    auto& rb = pusher.AddComponent<tv::RigidBody>();
+    rb.isKinematic = true;
+    Block("wall", {1, 0, 0});  // kinematic bodies go through scenery
+    tv::RigidBody& ball = Ball("ball", {3, 0, 0});
+    for (int i = 1; i <= 50; ++i) {
+        rb.MovePosition({0.1f * i, 0, 0});
+        Steps(1);
+    }
+    EXPECT_NEAR(rb.position().x, 5.0f, 1e-4f);
+    EXPECT_GT(ball.position().x, 5.5f);
+    // Impulses do not move it.
+    rb.AddImpulse({0, 100, 0});
+    Steps(5);
+    EXPECT_NEAR(rb.position().y, 0.0f, 1e-5f);
+}
+
+TEST_F(RigidBodyTest, SettingTheTransformTeleportsTheBody) {
+    tv::RigidBody& ball = Ball("ball", {0, 0, 0});
+    ball.SetVelocity({1, 0, 0});
+    Steps(5);
+    ball.object().transform().SetPosition({0, 10, 0});
+    EXPECT_NEAR(ball.position().y, 10.0f, 1e-5f);
+    Steps(1);
+    EXPECT_NEAR(ball.position().y, 10.0f, 1e-4f);
+    EXPECT_NEAR(ball.velocity().x, 1.0f, 1e-4f);
+}
+
+TEST_F(RigidBodyTest, FrozenRotationHoldsAgainstAnOffCentreHit) {
+    for (bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen" : "free");
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        tv::SceneObject& crate = Object("crate", {0, 0, 0});
+        crate.AddComponent<tv::BoxCollider>();
+        auto& rb = crate.AddComponent<tv::RigidBody>();
+        rb.useGravity = false;
+        rb.freezeRotation = frozen;
+        Ball("ball", {-3, 0.4f, 0}, 0.3f, 5.0f).SetVelocity({10, 0, 0});
+        Steps(40);
+        const float turned = glm::angle(crate.transform().rotation());
+        if (frozen) {
+            EXPECT_NEAR(turned, 0.0f, 1e-4f);
+        } else {
+            EXPECT_GT(turned, 0.05f);
+        }
+        EXPECT_GT(rb.position().x, 0.1f);
+    }
+}
+
+TEST_F(RigidBodyTest, NothingStepsWhileTheTimeScaleIsZero) {
+    tv::RigidBody& ball = Ball("ball", {0, 5, 0}, 0.5f, 1.0f, true);
+    Steps(3);
+    const uint64_t steps = world().stepCount();
+    const float height = ball.position().y;
+    tv::Time::SetScale(0.0f);
+    ball.MovePosition({3, 3, 3});
+    Steps(20);
+    EXPECT_EQ(world().stepCount(), steps);
+    EXPECT_EQ(ball.position().y, height);
+    tv::Time::SetScale(1.0f);
+    Steps(1);
+    EXPECT_EQ(world().stepCount(), steps + 1);
+    // The body keeps its own falling speed on top of the move.
+    EXPECT_NEAR(glm::distance(ball.position(), Vec3(3, 3, 3)), 0.0f, 0.03f);
+}
+
+TEST_F(RigidBodyTest, ABodyWithoutCollidersStillFallsAndWrongMassIsMended) {
+    tv::SceneObject& ghost = Object("ghost", {0, 0, 0});
+    auto& rb = ghost.AddComponent<tv::RigidBody>();
+    rb.mass = 0.0f;
+    tv::LogCapture log;
+    Steps(50);
+    EXPECT_LT(rb.position().y, -4.0f);
+    EXPECT_TRUE(log.Contains("mass must be above 0"));
+}
+
+}  // namespace
+}  // namespace tvtest
