@@ -1,5 +1,7 @@
 #include "platform/core/Time.h"
 
+#include <cmath>
+
 namespace tv {
 
 namespace {
@@ -29,7 +31,12 @@ float Time::Delta() {
 }
 float Time::RealDelta() { return Clock().realDelta; }
 float Time::Scale() { return Clock().scale; }
-void Time::SetScale(float scale) { Clock().scale = scale < 0.0f ? 0.0f : scale; }
+void Time::SetScale(float scale) {
+    // A scale that is not a number would stop every clock for good; treat it as a pause.
+    if (std::isnan(scale) || scale < 0.0f) scale = 0.0f;
+    if (std::isinf(scale)) return;
+    Clock().scale = scale;
+}
 float Time::FixedStep() { return Clock().fixedStep; }
 double Time::GameTime() { return Clock().gameTime; }
 double Time::RealTime() { return Clock().realTime; }
@@ -39,7 +46,9 @@ void Time::SetTargetFrameRate(int fps) { Clock().targetFrameRate = fps; }
 
 void Time::BeginFrame(float realDelta) {
     ClockState& c = Clock();
-    if (realDelta < 0.0f) realDelta = 0.0f;
+    // A broken frame time (negative, not a number, infinite) counts as no time at all, so the
+    // clocks never go backwards or become NaN.
+    if (!std::isfinite(realDelta) || realDelta < 0.0f) realDelta = 0.0f;
     c.realDelta = realDelta;
     c.delta = realDelta * c.scale;
     c.realTime += realDelta;

@@ -1,4 +1,5 @@
 // Timed tasks: both clocks, the time scale, ending with the owner, tasks starting tasks.
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,28 @@ TEST_F(Tasks, ATaskThatDestroysItsOwnObjectEndsCleanly) {
     Frames(3, 0.1f);
     EXPECT_FALSE(ref);
     EXPECT_EQ(Running(), 0u);
+}
+
+TEST_F(Tasks, BrokenNumbersNeitherStallTasksNorPoisonTheClocks) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Runner& r = NewRunner();
+    r.StartTask(r.GameWaiting(nan));
+    r.StartTask(r.RealWaiting(-1.0f));
+    engine.RunFrame(nan);
+    engine.RunFrame(-5.0f);
+    engine.RunFrame(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"begin", "begin", "game", "real"}));
+    EXPECT_EQ(tv::Time::GameTime(), 0.0);
+    EXPECT_EQ(tv::Time::RealTime(), 0.0);
+    tv::Time::SetScale(nan);
+    EXPECT_EQ(tv::Time::Scale(), 0.0f);
+    tv::Time::SetScale(-2.0f);
+    EXPECT_EQ(tv::Time::Scale(), 0.0f);
+    // An endless wait stays a wait.
+    r.StartTask(r.GameWaiting(std::numeric_limits<float>::infinity()));
+    tv::Time::SetScale(1.0f);
+    Frames(10, 1.0f);
+    EXPECT_EQ(Running(), 1u);
 }
 
 TEST_F(Tasks, SceneTeardownEndsSuspendedTasks) {
