@@ -65,7 +65,7 @@ std::unique_ptr<Prefs>& SharedSlot() {
 
 }  // namespace
 
-Prefs::Prefs(const std::string& dataDir) : path_(dataDir + "/" + kFileName) {
+Prefs::Prefs(const std::string& dataDir) : dataDir_(dataDir), path_(dataDir + "/" + kFileName) {
     std::string error;
     if (!EnsureDirectory(dataDir, error)) {
         Log::Warning("prefs: " + error + "; preferences will not be kept");
@@ -85,11 +85,14 @@ Prefs::~Prefs() { Close(); }
 
 Prefs& Prefs::Shared() {
     auto& slot = SharedSlot();
-    if (!slot) {
-        const Engine* engine = Engine::Current();
-        const std::string dir = engine && !engine->dataDir.empty() ? engine->dataDir : ResolveDataDir();
-        slot = std::make_unique<Prefs>(dir);
+    const Engine* engine = Engine::Current();
+    const std::string dir = engine && !engine->dataDir.empty() ? engine->dataDir : ResolveDataDir();
+    if (slot && slot->dataDir() != dir) {
+        // Changes made for the old directory still belong there.
+        slot->Flush();
+        slot.reset();
     }
+    if (!slot) slot = std::make_unique<Prefs>(dir);
     return *slot;
 }
 

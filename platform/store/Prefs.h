@@ -34,7 +34,8 @@ public:
     Prefs& operator=(const Prefs&) = delete;
 
     // The store of the process, opened on first use in the running engine's data directory
-    // (or the resolved default when no engine has one).
+    // (or the resolved default when no engine has one). When the engine's data directory has
+    // changed since, the old store is flushed and the new one opened.
     static Prefs& Shared();
     // Closes the shared store without flushing; the next Shared() opens it again (tests, and
     // a change of data directory).
@@ -58,7 +59,8 @@ public:
     bool Flush();
     bool HasPendingChanges() const { return deleteAll_ || !dirty_.empty(); }
 
-    // The file, and whether it is open (when not, values live in memory only).
+    // The directory and file, and whether it is open (when not, values live in memory only).
+    const std::string& dataDir() const { return dataDir_; }
     const std::string& path() const { return path_; }
     bool isOpen() const { return db_ != nullptr; }
 
@@ -70,6 +72,7 @@ private:
     void Close();
     void Touch(const std::string& key);
 
+    std::string dataDir_;
     std::string path_;
     sqlite3* db_ = nullptr;
     std::map<std::string, Value> values_;

@@ -296,8 +296,14 @@ TEST_F(PrefsStore, SharedStoreOpensInTheEngineDataDirectory) {
     EXPECT_EQ(&tv::Prefs::Shared(), &shared);
     shared.SetInt("x", 1);
     EXPECT_TRUE(shared.Flush());
+    // A new data directory moves the shared store along; changes held for the old one land there.
+    shared.SetInt("y", 2);
+    engine.dataDir = dir + "/other";
+    EXPECT_EQ(tv::Prefs::Shared().path(), dir + "/other/" + tv::Prefs::kFileName);
+    EXPECT_FALSE(tv::Prefs::Shared().HasKey("x"));
     tv::Prefs::CloseShared();
     EXPECT_EQ(tv::Prefs(dir).GetInt("x"), 1);
+    EXPECT_EQ(tv::Prefs(dir).GetInt("y"), 2);
 }
 
 }  // namespace
