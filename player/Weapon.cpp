@@ -24,7 +24,7 @@ void Weapon::SelectWeapon(bool b) {
 void Weapon::Attack() { StartTask(Attacking()); }
 
 tv::Task Weapon::Attacking() {
-    if (tv::Animator* swing = anim.Get()) swing->SetTrigger(kSwingTrigger);
+    if (tv::ClipPlayer* swing = anim.Get()) swing->Play();
     if (tv::SoundSource* sound = audioS0.Get()) sound->Play();
     tv::Ref<tv::Camera> camera = tv::Camera::Main();
     co_await tv::WaitSeconds(kStrikeDelay);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/anim/Animator.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
@@ -21,13 +21,12 @@ public:
     static constexpr uint32_t kStrikeMask = 84992u;
     static constexpr float kStrikeReach = 5.0f;
     static constexpr float kStrikeDelay = 0.1f;
-    // The swing trigger the animation controller reads.
-    static constexpr const char* kSwingTrigger = "Swing";
 
     int32_t id = 0;
     DamageType damageType = DamageType::Hand;
     int32_t damage = 0;
-    tv::Ref<tv::Animator> anim;
+    // Plays the swing, its default clip.
+    tv::Ref<tv::ClipPlayer> anim;
     tv::Ref<tv::SoundSource> audioS0;
     tv::Ref<tv::SoundSource> audioS1;
     tv::Ref<tv::SceneObject> mesh;
