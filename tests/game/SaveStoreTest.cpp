@@ -157,7 +157,9 @@ TEST_F(SaveStore, KillDuringSaveLeavesAWholeSave) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = base;; ++i) {
-                player().transform().SetPosition({static_cast<float>(i), 0, 0});
+                Thornvale::PlayerData pd = player().GetData();
+                pd.health = i;
+                player().SetData(pd);
                 Thornvale::InventoryData inv;
                 inv._itemCells = {{0, i}};
                 inventory().SetData(inv);
@@ -180,7 +182,7 @@ TEST_F(SaveStore, KillDuringSaveLeavesAWholeSave) {
         ASSERT_TRUE(inv) << "round " << round << ": " << error;
         auto w = Thornvale::WorldDataFromJson(store.GetString("2"), error);
         ASSERT_TRUE(w) << "round " << round << ": " << error;
-        const int counter = static_cast<int>(p->position.x);
+        const int counter = p->health;
         ASSERT_EQ(inv->_itemCells.size(), 1u);
         EXPECT_EQ(inv->_itemCells[0].count, counter) << "player and inventory from different saves";
         EXPECT_EQ(w->hour, counter % 24) << "player and world from different saves";
@@ -193,7 +195,7 @@ TEST_F(SaveStore, KillDuringSaveLeavesAWholeSave) {
     // And the game itself restores it.
     tv::Prefs::CloseShared();
     ASSERT_TRUE(EnterGame());
-    EXPECT_EQ(player().transform().position().x, static_cast<float>(lastSeen));
+    EXPECT_EQ(player().hp(), lastSeen);
     EXPECT_TRUE(DamagedCopies().empty());
 }
 
