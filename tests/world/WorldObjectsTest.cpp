@@ -128,15 +128,15 @@ TEST_F(WorldObjects, RestoredHourPicksTheScenery) {
 }
 
 TEST_F(WorldObjects, NewGameAdoptsTheMapsOwnList) {
-    tv::ObjectSpec mapSpec;
-    mapSpec.name = "Map";
+    tv::ObjectSpec mapObject;
+    mapObject.name = "Map";
     tv::ObjectSpec piece;
     piece.name = "Piece";
     piece.position = {2, 0, 0};
     piece.With(tv::ComponentSpec{"StoredObject", {{"id", 5}}});
-    mapSpec.Child(piece);
-    mapSpec.With(tv::ComponentSpec{"MapPrefab", {{"storedObjects", {"Piece"}}}});
-    tv::SceneObject* map = tv::ObjectBuilder::Clone(scene(), tv::Template("Map", mapSpec), {}, tv::IdentityRotation());
+    mapObject.Child(piece);
+    mapObject.With(tv::ComponentSpec{"MapPrefab", {{"storedObjects", {"Piece"}}}});
+    tv::SceneObject* map = tv::ObjectBuilder::Clone(scene(), tv::Template("Map", mapObject), {}, tv::IdentityRotation());
     ASSERT_TRUE(map);
     auto* prefab = map->GetComponent<Thornvale::MapPrefab>();
     world->NewGame(prefab->storedObjects);
