@@ -138,6 +138,8 @@ struct PhysicsWorld::Impl {
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;
+    // Steps until the broadphase is rebuilt again, once fresh statics have settled in its fixed tree.
+    int reoptimizeIn = 0;
     uint32_t stamp = 0;
     bool syncing = false;
 };

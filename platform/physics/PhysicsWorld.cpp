@@ -77,6 +77,8 @@ PhysicsWorld::Impl::Impl(Scene& s)
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(NearCallback);
+    // Scenery is rebuilt in one go after bulk loads, so the resting tree needs no steady polish.
+    broadphase.m_fupdates = 0;
     std::fill(std::begin(meets), std::end(meets), 0xFFFFFFFFu);
 }
 
@@ -461,6 +463,9 @@ void PhysicsWorld::Sync() {
     if (w.staticsAddedSinceOptimize >= kOptimizeAfter) {
         w.broadphase.optimize();
         w.staticsAddedSinceOptimize = 0;
+        // The broadphase moves new proxies into its tree of resting ones one at a time over the
+        // next steps, which leaves that tree unbalanced; rebuild it once they are all there.
+        w.reoptimizeIn = 3;
     }
     w.syncing = false;
 }
