@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/ScriptRun.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneLoader.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "thornvale: cannot load scene \"%s\": %s\n", options.scene.c_str(), sceneError.c_str());
         return 1;
     }
+
+    // Automation: a script of console commands drives the frames instead of the clock.
+    if (!options.script.empty() && options.headless) return Thornvale::RunScriptHeadless(engine, options.script);
 
     // Front end: unless headless, the window owns the loop from here on, in real time.
     if (!options.headless) {

@@ -43,6 +43,7 @@ void NotificationManager::ChechQueue() {
                                        parent->transform().rotation() * root.rotation, parent);
     ItemNotification* note = shown ? shown->GetComponent<ItemNotification>() : nullptr;
     if (note) note->SetData(gain.id, gain.count);
+    if (shown) ++shownCount;
 }
 
 namespace {

@@ -19,6 +19,8 @@ public:
     std::vector<ItemCell> items;
     float itemNotDelayelay = 0.5f;
     float itemTimer = 0.0f;
+    // Notifications shown since the scene began (the automation console reports it).
+    int shownCount = 0;
 
     // The registered manager, or nullptr when none is alive.
     static NotificationManager* Instance() { return instance.Get(); }
