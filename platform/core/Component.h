@@ -80,6 +80,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend const LifetimeToken& LifetimeOf(const Component* component);
     SceneObject* object_ = nullptr;
     std::string typeName_;
     uint32_t hooks_ = 0;

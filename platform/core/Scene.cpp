@@ -152,6 +152,14 @@ void Scene::FlushDestroyed() {
     while (!toDestroy_.empty()) {
         std::vector<SceneObject*> doomed;
         doomed.swap(toDestroy_);
+        // Children given to a doomed object after it was marked go with it too.
+        for (size_t i = 0; i < doomed.size(); ++i) {
+            for (SceneObject* child : doomed[i]->children_) {
+                if (child->destroyed_) continue;
+                child->destroyed_ = true;
+                doomed.push_back(child);
+            }
+        }
         FreeObjects(doomed);
     }
 }

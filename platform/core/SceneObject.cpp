@@ -7,7 +7,11 @@
 namespace tv {
 
 const LifetimeToken& LifetimeOf(const SceneObject* object) { return object->lifetime(); }
-const LifetimeToken& LifetimeOf(const Component* component) { return component->object().lifetime(); }
+const LifetimeToken& LifetimeOf(const Component* component) {
+    // A component not yet on an object (a Ref made in its constructor) has nothing to follow.
+    static const LifetimeToken kNever = std::make_shared<Lifetime>(Lifetime{false});
+    return component->object_ ? component->object_->lifetime() : kNever;
+}
 
 SceneObject::SceneObject(Scene& scene, std::string objectName)
     : name(std::move(objectName)), scene_(&scene), transform_(*this), life_(std::make_shared<Lifetime>()) {}

@@ -77,6 +77,27 @@ TEST_F(ObjectLifetime, ChildrenGoWithTheirParent) {
     EXPECT_EQ(scene().roots(), (std::vector<tv::SceneObject*>{&root, &sibling}));
 }
 
+TEST_F(ObjectLifetime, ChildrenGivenToADoomedParentGoWithIt) {
+    tv::SceneObject& parent = Make("parent");
+    scene().Destroy(parent);
+    // Made, or moved, under the parent after the destroy call but in the same frame.
+    tv::SceneObject& late = Make("late", &parent);
+    auto& lateMarker = Make("lateChild", &late).AddComponent<Marker>();
+    tv::SceneObject& moved = Make("moved");
+    moved.SetParent(&parent);
+    tv::Ref<tv::SceneObject> refs[] = {&late, &moved};
+    tv::Ref<Marker> markerRef(&lateMarker);
+    engine.RunFrame(0.02f);
+    EXPECT_FALSE(refs[0]);
+    EXPECT_FALSE(refs[1]);
+    EXPECT_FALSE(markerRef);
+    EXPECT_EQ(scene().ObjectCount(), 0u);
+    EXPECT_TRUE(scene().roots().empty());
+    // A ref made before the component sits on an object reads absent rather than crashing.
+    Marker loose;
+    EXPECT_FALSE(tv::Ref<Marker>(&loose));
+}
+
 TEST_F(ObjectLifetime, DestroyAfterADelayOfGameTime) {
     struct Case {
         const char* name;
