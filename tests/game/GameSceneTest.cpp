@@ -25,7 +25,7 @@ TEST_F(GameScene, NewGameDayNightSaveAndRestore) {
     std::string error;
     ASSERT_TRUE(tv::SceneLoader::StartIn(engine, "menu", error)) << error;
     Frames(1, 1.0f / 60.0f);
-    PlayFromMenu();
+    ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     EXPECT_EQ(Count("Map"), 1);
     EXPECT_EQ(world().currentTime, TimesOfDayEnum::Day);
     Frames(1);
@@ -48,7 +48,7 @@ TEST_F(GameScene, NewGameDayNightSaveAndRestore) {
     ASSERT_EQ(scene().name(), "menu");
     EXPECT_EQ(tv::Time::Scale(), 0.0f) << "the menu leaves game time stopped";
 
-    PlayFromMenu();
+    ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     EXPECT_EQ(Count("Map"), 0);
     EXPECT_EQ(Count("Crate"), 2);
     EXPECT_EQ(player().transform().position(), tv::Vec3(5, 1, -3));
