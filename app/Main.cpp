@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
         window.screenshotPath = options.screenshot;
         window.screenshotFrame = options.screenshot.empty() ? 0 : options.frames;
         window.maxFrames = options.framesGiven ? options.frames : 0;
+        if (!options.script.empty()) return Thornvale::RunScriptWindowed(engine, options.script, window);
         return tv::SdlFrontEnd::Run(engine, window);
     }
 

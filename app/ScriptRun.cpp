@@ -7,22 +7,61 @@
 #include "app/Console.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Screenshot.h"
+#include "platform/sdl/SdlFrontEnd.h"
 
 namespace Thornvale {
 
+namespace {
+
+bool OpenScript(const std::string& scriptPath, std::ifstream& file) {
+    if (scriptPath == "-") return true;
+    file.open(scriptPath);
+    if (!file) std::fprintf(stderr, "thornvale: cannot read the script \"%s\"\n", scriptPath.c_str());
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
 int RunScriptHeadless(tv::Engine& engine, const std::string& scriptPath) {
     std::ifstream file;
-    if (scriptPath != "-") {
-        file.open(scriptPath);
-        if (!file) {
-            std::fprintf(stderr, "thornvale: cannot read the script \"%s\"\n", scriptPath.c_str());
-            return 1;
-        }
-    }
+    if (!OpenScript(scriptPath, file)) return 1;
     // Replies own standard output; log lines stay on standard error and in the dumps.
     tv::Log::ClearRecent();
     Console console(engine, {[&engine](float dt) { engine.RunFrame(dt); }, nullptr});
     return console.Run(scriptPath == "-" ? std::cin : file, std::cout);
+}
+
+int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window) {
+    std::ifstream file;
+    if (!OpenScript(scriptPath, file)) return 1;
+    tv::SdlFrontEnd frontEnd;
+    tv::FrontEndOptions options = window;
+    // The script decides when to stop and what to photograph.
+    options.screenshotPath.clear();
+    options.screenshotFrame = 0;
+    options.maxFrames = 0;
+    if (!frontEnd.Open(options)) return 1;
+    frontEnd.Begin(engine);
+    tv::Log::ClearRecent();
+    Console::Host host;
+    host.runFrame = [&](float dt) {
+        if (!frontEnd.Step(engine, dt)) engine.quitRequested = true;
+    };
+    host.screenshot = [&](const std::string& path, std::string& error) {
+        if (!tv::Screenshot::Request(path)) {
+            error = "no frame is being drawn";
+            return false;
+        }
+        frontEnd.Step(engine, 0.0f);
+        return true;
+    };
+    Console console(engine, host);
+    const int code = console.Run(scriptPath == "-" ? std::cin : file, std::cout);
+    // Leaving saves, as closing the window does.
+    engine.SendAppPause(true);
+    frontEnd.End(engine);
+    return code;
 }
 
 }  // namespace Thornvale

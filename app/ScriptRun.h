@@ -4,6 +4,7 @@
 
 namespace tv {
 class Engine;
+struct FrontEndOptions;
 }
 
 namespace Thornvale {
@@ -11,5 +12,8 @@ namespace Thornvale {
 // Headless: every frame runs at the console's frame time. Returns the exit code (0, 3 when a
 // command failed, 1 when the script cannot be read).
 int RunScriptHeadless(tv::Engine& engine, const std::string& scriptPath);
+
+// In a window: the same commands, with frames drawn and `screenshot` available.
+int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window);
 
 }  // namespace Thornvale

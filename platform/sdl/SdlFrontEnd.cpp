@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlFrontEnd.h"
+#include "platform/sdl/SdlAudio.h"
 
 #include <algorithm>
 #include <csignal>
@@ -89,6 +90,7 @@ void SdlFrontEnd::UpdateSize() {
 void SdlFrontEnd::SetPaused(Engine& engine, bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    SdlAudio::SetPaused(paused);
     engine.SendAppPause(paused);
 }
 
@@ -127,63 +129,83 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine) {
     if (onInputEvent) onInputEvent(e);
 }
 
-int SdlFrontEnd::Run(Engine& engine) {
-    if (!window_ || !drawer_) return 1;
+void SdlFrontEnd::Begin(Engine& engine) {
     engine.headless = false;
     engine.SetDrawer(drawer_.get());
-    double last = Now();
-    double fpsClock = last;
-    int fpsFrames = 0;
-    int frame = 0;
-    int exitCode = 0;
-    while (true) {
-        const double frameStart = Now();
-        // 1. Events.
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) HandleEvent(e, engine);
-        if (g_stopSignal) quitting_ = true;
-        input_->SyncCapture();
-        if (quitting_ || engine.quitRequested) {
-            // Leaving saves, like going to the background.
-            SetPaused(engine, true);
-            break;
-        }
+    SdlAudio::Open();
+    last_ = Now();
+    fpsClock_ = last_;
+    fpsFrames_ = 0;
+    frame_ = 0;
+    exitCode_ = 0;
+    begun_ = true;
+}
 
-        // 2. One frame of the game, which draws the scene.
-        const float dt = static_cast<float>(std::clamp(frameStart - last, 0.0, static_cast<double>(kMaxFrameSeconds)));
-        last = frameStart;
-        drawer_->suspended = minimised_;
-        const uint64_t drawnBefore = drawer_->framesDrawn();
-        engine.RunFrame(dt);
-        if (!minimised_ && drawer_->framesDrawn() == drawnBefore) drawer_->DrawEmpty();
-        ++frame;
-
-        // 3. Pictures asked for, then show the frame.
-        if (auto path = Screenshot::TakeRequest()) WriteScreenshot(*path);
-        if (options_.screenshotFrame > 0 && frame == options_.screenshotFrame && !options_.screenshotPath.empty()) {
-            exitCode = WriteScreenshot(options_.screenshotPath) ? 0 : 1;
-            break;
-        }
-        if (!minimised_) SDL_GL_SwapWindow(window_);
-        if (options_.maxFrames > 0 && frame >= options_.maxFrames) break;
-
-        ++fpsFrames;
-        if (frameStart - fpsClock >= 0.5) {
-            drawer_->framesPerSecond = static_cast<float>(fpsFrames / (frameStart - fpsClock));
-            fpsClock = frameStart;
-            fpsFrames = 0;
-        }
-
-        // 4. Sleep out the rest of the frame; a hidden window does not spin.
-        const int target = minimised_ ? 30 : Time::TargetFrameRate();
-        if (target > 0) {
-            const double left = 1.0 / target - (Now() - frameStart);
-            if (left > 0.0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
-        }
-    }
+void SdlFrontEnd::End(Engine& engine) {
+    if (!begun_) return;
+    begun_ = false;
+    SdlAudio::Close();
     engine.SetDrawer(nullptr);
     Screenshot::SetFrontEndPresent(false);
-    return exitCode;
+}
+
+bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
+    if (!begun_) Begin(engine);
+    const double frameStart = Now();
+    // 1. Events.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, engine);
+    if (g_stopSignal) quitting_ = true;
+    input_->SyncCapture();
+    if (quitting_ || engine.quitRequested) {
+        // Leaving saves, like going to the background.
+        SetPaused(engine, true);
+        return false;
+    }
+
+    // 2. One frame of the game, which draws the scene; then its sound.
+    const float realDt = static_cast<float>(std::clamp(frameStart - last_, 0.0, static_cast<double>(kMaxFrameSeconds)));
+    last_ = frameStart;
+    drawer_->suspended = minimised_;
+    const uint64_t drawnBefore = drawer_->framesDrawn();
+    engine.RunFrame(fixedDt.value_or(realDt));
+    if (!minimised_ && drawer_->framesDrawn() == drawnBefore) drawer_->DrawEmpty();
+    SdlAudio::Update(engine.scene());
+    ++frame_;
+
+    // 3. Pictures asked for, then show the frame.
+    if (auto path = Screenshot::TakeRequest()) WriteScreenshot(*path);
+    if (options_.screenshotFrame > 0 && frame_ == options_.screenshotFrame && !options_.screenshotPath.empty()) {
+        exitCode_ = WriteScreenshot(options_.screenshotPath) ? 0 : 1;
+        return false;
+    }
+    if (!minimised_) SDL_GL_SwapWindow(window_);
+    if (options_.maxFrames > 0 && frame_ >= options_.maxFrames) return false;
+
+    ++fpsFrames_;
+    if (frameStart - fpsClock_ >= 0.5) {
+        drawer_->framesPerSecond = static_cast<float>(fpsFrames_ / (frameStart - fpsClock_));
+        fpsClock_ = frameStart;
+        fpsFrames_ = 0;
+    }
+
+    // 4. Sleep out the rest of the frame; a hidden window does not spin. Scripted frames run
+    // as fast as they can.
+    const int target = minimised_ ? 30 : Time::TargetFrameRate();
+    if (target > 0 && !fixedDt) {
+        const double left = 1.0 / target - (Now() - frameStart);
+        if (left > 0.0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+    return true;
+}
+
+int SdlFrontEnd::Run(Engine& engine) {
+    if (!window_ || !drawer_) return 1;
+    Begin(engine);
+    while (Step(engine)) {
+    }
+    End(engine);
+    return exitCode_;
 }
 
 std::vector<unsigned char> SdlFrontEnd::ReadPixels(int& width, int& height) const {

@@ -6,6 +6,7 @@
 // for a frame rate.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ public:
     // Runs the engine until the window closes, the game quits, a signal arrives or the
     // screenshot frame is written; returns the process exit code.
     int Run(Engine& engine);
+    // The loop in steps, for callers that drive the frames themselves (the console): Step runs
+    // one pass (events, a frame of `fixedDt` seconds or of real time, screenshots, swap) and
+    // returns false once the game should end; End lets go of the drawer and the sound.
+    void Begin(Engine& engine);
+    bool Step(Engine& engine, std::optional<float> fixedDt = std::nullopt);
+    void End(Engine& engine);
+    int exitCode() const { return exitCode_; }
     // Opens and runs: the whole windowed game in one call.
     static int Run(Engine& engine, const FrontEndOptions& options);
 
@@ -77,6 +85,12 @@ private:
     bool quitting_ = false;
     bool paused_ = false;
     bool minimised_ = false;
+    bool begun_ = false;
+    double last_ = 0.0;
+    double fpsClock_ = 0.0;
+    int fpsFrames_ = 0;
+    int frame_ = 0;
+    int exitCode_ = 0;
 };
 
 }  // namespace tv
