@@ -84,8 +84,12 @@ bool SceneLoader::LoadNow(const std::string& name, std::string* error) {
     if (!engine) err = "no engine is running";
     else Prepare(name, *data, err);
     if (!err.empty()) {
-        ReportFailure(name, err);
-        if (error) *error = err;
+        // A caller that takes the error handles it (the console); otherwise the game cannot go on.
+        if (error) {
+            *error = err;
+        } else {
+            ReportFailure(name, err);
+        }
         return false;
     }
     RequestSwitch(*engine, std::move(data), nullptr);

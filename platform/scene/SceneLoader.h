@@ -19,7 +19,8 @@ class Engine;
 class SceneLoader {
 public:
     // Reads and checks the scene now; the current scene is replaced at the end of this frame.
-    // On a bad file nothing changes and false comes back with `error` set (and logged).
+    // On a bad file nothing changes and false comes back with `error` set; without `error` the
+    // failure is logged and the engine asked to quit.
     static bool LoadNow(const std::string& name, std::string* error = nullptr);
 
     // Reads the files over the coming frames, then switches. A failure logs the message,

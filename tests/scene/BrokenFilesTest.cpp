@@ -88,6 +88,10 @@ TEST_F(BrokenFilesTest, EachGivesOneMessageAndLeavesTheRunningSceneAlone) {
         std::string error;
         EXPECT_FALSE(tv::SceneLoader::LoadNow("bad", &error));
         EXPECT_NE(error.find(b.message), std::string::npos) << "  actual: " << error << "\nexpected: " << b.message;
+        EXPECT_TRUE(log.Warnings().empty()) << "the caller took the error";
+        EXPECT_FALSE(engine.quitRequested);
+        // Without a caller to take it, the failure is one warning and the game stops.
+        EXPECT_FALSE(tv::SceneLoader::LoadNow("bad"));
         EXPECT_EQ(log.Warnings().size(), 1u) << "one message";
         EXPECT_TRUE(engine.quitRequested);
         engine.RunFrame(1.0f / 60.0f);

@@ -1,0 +1,77 @@
+// The --script flag of the real program: one JSON line per command on standard output, and an
+// exit code that tells whether every command went through.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::vector<nlohmann::json> replies;
+};
+
+Outcome RunScript(const std::string& script) {
+    const auto dir = std::filesystem::temp_directory_path() / ("thornvale-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "commands.txt";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string(TV_THORNVALE_EXE) + " --headless --scene menu --data-dir " + dir.string() +
+                            " --script " + file.string() + " 2>/dev/null";
+    Outcome out;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    std::string text;
+    char buf[4096];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int status = ::pclose(pipe);
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        out.replies.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    std::filesystem::remove_all(dir);
+    return out;
+}
+
+TEST(ScriptFlag, EveryCommandRepliesOnOneLine) {
+    Outcome o = RunScript("# warm up\nframes 5\n\ndt 0.5\nseconds 1\ndump\nquit\nframes 100\n");
+    EXPECT_EQ(o.exitCode, 0);
+    ASSERT_EQ(o.replies.size(), 5u) << "comments and blank lines say nothing, and quit ends the run";
+    EXPECT_EQ(o.replies[0]["frame"], 5);
+    EXPECT_EQ(o.replies[2]["frame"], 7);
+    EXPECT_EQ(o.replies[3]["scene"], "menu");
+    EXPECT_TRUE(o.replies[3].contains("log"));
+    for (const auto& r : o.replies) EXPECT_TRUE(r["ok"].get<bool>()) << r.dump();
+}
+
+TEST(ScriptFlag, AFailedCommandDoesNotStopTheRunButSetsExitCode3) {
+    Outcome o = RunScript("bogus\nframes 2\n");
+    EXPECT_EQ(o.exitCode, 3);
+    ASSERT_EQ(o.replies.size(), 2u);
+    EXPECT_FALSE(o.replies[0]["ok"].get<bool>());
+    EXPECT_TRUE(o.replies[0].contains("error"));
+    EXPECT_TRUE(o.replies[1]["ok"].get<bool>());
+}
+
+TEST(ScriptFlag, AMissingScriptFileIsAClearFailure) {
+    const std::string cmd = std::string(TV_THORNVALE_EXE) + " --headless --script /nonexistent/commands.txt 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buf[1024];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(text.find("cannot read the script"), std::string::npos) << text;
+}
+
+}  // namespace
