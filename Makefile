@@ -9,12 +9,16 @@ ARGS   ?=
 setup:
 	@bash scripts/setup
 
+# Line tables only (-g1): sanitizer reports and backtraces keep file and line, and a clean
+# build takes about a third less time than with full debug information.
 build: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: setup
-	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+	  -DTV_SANITIZE=ON -DTV_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS) --target thornvale_tests thornvale
 
 run: build

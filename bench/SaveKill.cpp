@@ -19,7 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/ObjectBuilder.h"
-#include "platform/scene/SpecReader.h"
+#include "platform/scene/ObjectDescReader.h"
 #include "platform/store/Prefs.h"
 #include "player/Inventory.h"
 #include "player/Player.h"
@@ -33,8 +33,8 @@ bool BuildGame(tv::Engine& engine) {
     nlohmann::json j;
     std::string error;
     if (!tv::AssetFiles::ReadJson(file, j, error)) return false;
-    tv::SpecReader reader(file);
-    std::vector<tv::ObjectSpec> roots;
+    tv::ObjectDescReader reader(file);
+    std::vector<tv::ObjectDesc> roots;
     if (!reader.ReadObjectList(j["objects"], roots)) return false;
     engine.SetScene(std::make_unique<tv::Scene>("game"));
     return tv::ObjectBuilder::BuildRoots(*engine.scene(), roots, file, error);

@@ -37,7 +37,7 @@ void NotificationManager::ChechQueue() {
         tv::Log::Warning("item notification for id " + std::to_string(gain.id) + " has no template or area to show in");
         return;
     }
-    const tv::ObjectSpec& root = itemNotificationPrefab->root;
+    const tv::ObjectDesc& root = itemNotificationPrefab->root;
     // The clone keeps the template's own placement inside the notification area.
     tv::SceneObject* shown = tv::Clone(itemNotificationPrefab.get(), parent->transform().TransformPoint(root.position),
                                        parent->transform().rotation() * root.rotation, parent);

@@ -74,7 +74,7 @@ tv::Vec3 WorldManager::RayCastInPos(const tv::Vec3& v) const {
 }
 
 std::optional<int32_t> WorldManager::TemplateId(const tv::Template& templ) {
-    for (const tv::ComponentSpec& c : templ.root.components) {
+    for (const tv::ComponentDesc& c : templ.root.components) {
         const tv::ComponentType* type = tv::ComponentRegistry::Find(c.type);
         if (!type || !type->Is<StoredObject>()) continue;
         const auto it = c.fields.find("id");

@@ -126,7 +126,7 @@ bool RegisterComponent(const std::string& name) {
 
 template <class T>
 bool Template::RootHas() const {
-    for (const ComponentSpec& c : root.components) {
+    for (const ComponentDesc& c : root.components) {
         const ComponentType* type = ComponentRegistry::Find(c.type);
         if (type && type->Is<T>()) return true;
     }

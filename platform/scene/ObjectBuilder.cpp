@@ -13,7 +13,7 @@ namespace {
 
 struct Made {
     Component* component;
-    const ComponentSpec* spec;
+    const ComponentDesc* desc;
     std::string file;
     std::string objectPath;
     int rank;
@@ -24,22 +24,22 @@ struct Made {
 Scene* g_building = nullptr;
 
 // Pass one: objects and components, no fields yet.
-bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const std::string& parentPath,
+bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const std::string& parentPath,
               BuildContext& ctx, std::vector<Made>& made, std::vector<SceneObject*>& objects) {
-    const std::string path = parentPath.empty() ? spec.name : parentPath + "/" + spec.name;
+    const std::string path = parentPath.empty() ? desc.name : parentPath + "/" + desc.name;
     const std::string outerFile = ctx.file();
-    if (!spec.file.empty()) ctx.SetFile(spec.file);
-    SceneObject& o = scene.CreateObject(spec.name, parent);
+    if (!desc.file.empty()) ctx.SetFile(desc.file);
+    SceneObject& o = scene.CreateObject(desc.name, parent);
     objects.push_back(&o);
-    o.tag = spec.tag;
-    o.layer = spec.layer;
-    o.transform().SetLocalPosition(spec.position);
-    o.transform().SetLocalRotation(spec.rotation);
-    o.transform().SetLocalScale(spec.scale);
+    o.tag = desc.tag;
+    o.layer = desc.layer;
+    o.transform().SetLocalPosition(desc.position);
+    o.transform().SetLocalRotation(desc.rotation);
+    o.transform().SetLocalScale(desc.scale);
     ctx.objectPath = path;
     ctx.field.clear();
-    if (spec.layer < 0 || spec.layer > 31) return ctx.Fail("layer " + std::to_string(spec.layer) + " is not 0 to 31");
-    for (const ComponentSpec& cs : spec.components) {
+    if (desc.layer < 0 || desc.layer > 31) return ctx.Fail("layer " + std::to_string(desc.layer) + " is not 0 to 31");
+    for (const ComponentDesc& cs : desc.components) {
         const ComponentType* type = ComponentRegistry::Find(cs.type);
         if (!type) {
             ctx.field.clear();
@@ -48,11 +48,11 @@ bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const s
         Component& c = o.AdoptComponent(type->make(), type->name, type->hooks, false);
         made.push_back({&c, &cs, ctx.file(), path, ComponentRegistry::Rank(type->name)});
     }
-    for (const ObjectSpec& child : spec.children) {
+    for (const ObjectDesc& child : desc.children) {
         if (!MakeTree(scene, child, &o, path, ctx, made, objects)) return false;
     }
     // Inactive objects are switched off once their components exist, so they hear of it.
-    if (!spec.active) o.SetActive(false);
+    if (!desc.active) o.SetActive(false);
     ctx.SetFile(outerFile);
     return true;
 }
@@ -61,17 +61,17 @@ bool MakeTree(Scene& scene, const ObjectSpec& spec, SceneObject* parent, const s
 bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
     for (Made& m : made) {
         ctx.objectPath = m.objectPath;
-        const ComponentType* type = ComponentRegistry::Find(m.spec->type);
+        const ComponentType* type = ComponentRegistry::Find(m.desc->type);
         ctx.SetFile(m.file);
-        if (!m.spec->fields.is_object()) {
-            ctx.field = m.spec->type;
+        if (!m.desc->fields.is_object()) {
+            ctx.field = m.desc->type;
             return ctx.Fail("component fields must be an object");
         }
-        for (auto it = m.spec->fields.begin(); it != m.spec->fields.end(); ++it) {
+        for (auto it = m.desc->fields.begin(); it != m.desc->fields.end(); ++it) {
             // A value spliced in from another file is reported against that file.
-            auto from = m.spec->fieldFiles.find(it.key());
-            ctx.SetFile(from != m.spec->fieldFiles.end() ? from->second : m.file);
-            ctx.field = m.spec->type + "." + it.key();
+            auto from = m.desc->fieldFiles.find(it.key());
+            ctx.SetFile(from != m.desc->fieldFiles.end() ? from->second : m.file);
+            ctx.field = m.desc->type + "." + it.key();
             auto setter = type->fields.find(it.key());
             if (setter == type->fields.end()) return ctx.Fail("unknown field");
             if (!setter->second(*m.component, it.value(), ctx)) return false;
@@ -84,7 +84,7 @@ bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
 // Pass three: in-code setup, then OnCreate in creation order.
 void Create(Scene& scene, std::vector<Made>& made) {
     for (Made& m : made) {
-        if (m.spec->setup) m.spec->setup(*m.component);
+        if (m.desc->setup) m.desc->setup(*m.component);
     }
     std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.rank < b.rank; });
     Scene* outer = g_building;
@@ -126,13 +126,13 @@ SceneObject* BuildTemplate(Scene& scene, const Template& templ, const Vec3& posi
     return root;
 }
 
-bool BuildRootList(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error,
+bool BuildRootList(Scene& scene, const std::vector<ObjectDesc>& roots, const std::string& file, std::string& error,
                    bool create) {
     BuildContext ctx(scene, file);
     std::vector<Made> made;
     std::vector<SceneObject*> objects;
     bool ok = true;
-    for (const ObjectSpec& r : roots) {
+    for (const ObjectDesc& r : roots) {
         if (!(ok = MakeTree(scene, r, nullptr, "", ctx, made, objects))) break;
     }
     if (ok) ok = SetFields(made, ctx);
@@ -158,7 +158,7 @@ SceneObject* ObjectBuilder::Clone(Scene& scene, const Template& templ, const Vec
     return root;
 }
 
-bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
+bool ObjectBuilder::BuildRoots(Scene& scene, const std::vector<ObjectDesc>& roots, const std::string& file,
                                std::string& error) {
     return BuildRootList(scene, roots, file, error, true);
 }
@@ -168,7 +168,7 @@ bool ObjectBuilder::CheckTemplate(const Template& templ, std::string& error) {
     return BuildTemplate(scratch, templ, Vec3(0.0f), IdentityRotation(), nullptr, &error, false) != nullptr;
 }
 
-bool ObjectBuilder::CheckRoots(const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error) {
+bool ObjectBuilder::CheckRoots(const std::vector<ObjectDesc>& roots, const std::string& file, std::string& error) {
     Scene scratch("check " + file);
     return BuildRootList(scratch, roots, file, error, false);
 }

@@ -23,13 +23,13 @@ public:
 
     // The root objects of a scene, built as one tree so their references can point at each
     // other. Returns false with `error` set on failure.
-    static bool BuildRoots(Scene& scene, const std::vector<ObjectSpec>& roots, const std::string& file,
+    static bool BuildRoots(Scene& scene, const std::vector<ObjectDesc>& roots, const std::string& file,
                            std::string& error);
 
     // Dry runs: build into a scratch scene with every field set and every reference resolved,
     // but no OnCreate, so bad data shows up before anything real is touched.
     static bool CheckTemplate(const Template& templ, std::string& error);
-    static bool CheckRoots(const std::vector<ObjectSpec>& roots, const std::string& file, std::string& error);
+    static bool CheckRoots(const std::vector<ObjectDesc>& roots, const std::string& file, std::string& error);
 
     // The scene whose components are running OnCreate inside a load, or nullptr. During a
     // scene switch the engine has no current scene yet, so a clone with no parent lands here.

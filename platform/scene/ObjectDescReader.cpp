@@ -1,4 +1,4 @@
-#include "platform/scene/SpecReader.h"
+#include "platform/scene/ObjectDescReader.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@ const char* const kIncludeKey = "$include";
 bool IsSplice(const Json& v) { return v.is_object() && v.size() == 1 && v.contains(kIncludeKey); }
 }  // namespace
 
-SpecReader::SpecReader(std::string file) : scratch_("read"), ctx_(scratch_, std::move(file)) {}
+ObjectDescReader::ObjectDescReader(std::string file) : scratch_("read"), ctx_(scratch_, std::move(file)) {}
 
-bool SpecReader::Splice(Json& v, std::string* splicedFrom) {
+bool ObjectDescReader::Splice(Json& v, std::string* splicedFrom) {
     if (IsSplice(v)) {
         const Json& target = v[kIncludeKey];
         if (!target.is_string()) return Fail("\"$include\" needs a file path, found " + JsonKind(target));
@@ -42,19 +42,19 @@ bool SpecReader::Splice(Json& v, std::string* splicedFrom) {
     return true;
 }
 
-bool SpecReader::ReadObjectList(const Json& j, std::vector<ObjectSpec>& out) {
+bool ObjectDescReader::ReadObjectList(const Json& j, std::vector<ObjectDesc>& out) {
     ctx_.objectPath.clear();
     ctx_.field = "objects";
     if (!j.is_array()) return Fail("expected a list of objects, found " + JsonKind(j));
     for (const Json& entry : j) {
-        ObjectSpec spec;
-        if (!ReadObject(entry, "", spec)) return false;
-        out.push_back(std::move(spec));
+        ObjectDesc desc;
+        if (!ReadObject(entry, "", desc)) return false;
+        out.push_back(std::move(desc));
     }
     return true;
 }
 
-bool SpecReader::ReadObject(const Json& source, const std::string& parentPath, ObjectSpec& out) {
+bool ObjectDescReader::ReadObject(const Json& source, const std::string& parentPath, ObjectDesc& out) {
     // A whole object may come from its own file.
     if (IsSplice(source)) {
         Json j = source;
@@ -107,7 +107,7 @@ bool SpecReader::ReadObject(const Json& source, const std::string& parentPath, O
             }
             for (size_t i = 0; ok && i < v.size(); ++i) {
                 ctx_.field = "components[" + std::to_string(i) + "]";
-                ComponentSpec c;
+                ComponentDesc c;
                 ok = ReadComponent(v[i], c);
                 if (ok) out.components.push_back(std::move(c));
             }
@@ -122,17 +122,17 @@ bool SpecReader::ReadObject(const Json& source, const std::string& parentPath, O
     return true;
 }
 
-bool SpecReader::ReadChildren(const Json& v, const std::string& path, ObjectSpec& out) {
+bool ObjectDescReader::ReadChildren(const Json& v, const std::string& path, ObjectDesc& out) {
     if (!v.is_array()) return Fail("expected a list of objects, found " + JsonKind(v));
     for (const Json& entry : v) {
-        ObjectSpec child;
+        ObjectDesc child;
         if (!ReadObject(entry, path, child)) return false;
         out.children.push_back(std::move(child));
     }
     return true;
 }
 
-bool SpecReader::ReadComponent(const Json& source, ComponentSpec& out) {
+bool ObjectDescReader::ReadComponent(const Json& source, ComponentDesc& out) {
     Json j = source;
     if (IsSplice(j) && !Splice(j)) return false;
     if (!j.is_object()) return Fail("expected a component {\"type\": \"Name\", ...fields}, found " + JsonKind(j));

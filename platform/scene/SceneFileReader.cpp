@@ -2,7 +2,7 @@
 
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/FieldCodec.h"
-#include "platform/scene/SpecReader.h"
+#include "platform/scene/ObjectDescReader.h"
 
 namespace tv {
 
@@ -29,7 +29,7 @@ bool SceneFileReader::ReadFile(size_t index) {
         error_ = err.rfind("bad JSON", 0) == 0 ? path + ": " + err : err;
         return false;
     }
-    SpecReader reader(path);
+    ObjectDescReader reader(path);
     auto fail = [&](const std::string& key, const std::string& message) {
         reader.context().objectPath.clear();
         reader.context().field = key;
@@ -61,11 +61,11 @@ bool SceneFileReader::ReadFile(size_t index) {
                 files_.push_back({included, {}, {}});
             }
         } else if (key == "objects") {
-            std::vector<ObjectSpec> objects;
+            std::vector<ObjectDesc> objects;
             if (!reader.ReadObjectList(it.value(), objects)) return error_ = reader.error(), false;
             // Objects of included files name their own file in later messages.
             if (!isScene) {
-                for (ObjectSpec& o : objects) {
+                for (ObjectDesc& o : objects) {
                     if (o.file.empty()) o.file = path;
                 }
             }
@@ -78,8 +78,8 @@ bool SceneFileReader::ReadFile(size_t index) {
     return true;
 }
 
-void SceneFileReader::Collect(size_t index, std::vector<ObjectSpec>& out) {
-    for (ObjectSpec& o : files_[index].objects) out.push_back(std::move(o));
+void SceneFileReader::Collect(size_t index, std::vector<ObjectDesc>& out) {
+    for (ObjectDesc& o : files_[index].objects) out.push_back(std::move(o));
     for (size_t inc : files_[index].includes) Collect(inc, out);
 }
 
@@ -112,8 +112,8 @@ bool SceneFileReader::ReadTemplate(const std::string& path, Template& out, std::
         error = err.rfind("bad JSON", 0) == 0 ? file + ": " + err : err;
         return false;
     }
-    SpecReader reader(file);
-    ObjectSpec root;
+    ObjectDescReader reader(file);
+    ObjectDesc root;
     if (!reader.ReadObject(j, "", root)) {
         error = reader.error();
         return false;

@@ -20,7 +20,7 @@ struct SceneData {
     // The scene file, relative to the assets folder, for messages.
     std::string file;
     nlohmann::json settings = nlohmann::json::object();
-    std::vector<ObjectSpec> roots;
+    std::vector<ObjectDesc> roots;
 };
 
 class SceneFileReader {
@@ -48,11 +48,11 @@ public:
 private:
     struct File {
         std::string path;
-        std::vector<ObjectSpec> objects;
+        std::vector<ObjectDesc> objects;
         std::vector<size_t> includes;
     };
     bool ReadFile(size_t index);
-    void Collect(size_t index, std::vector<ObjectSpec>& out);
+    void Collect(size_t index, std::vector<ObjectDesc>& out);
 
     std::string sceneName_;
     std::vector<File> files_;

@@ -15,7 +15,7 @@ namespace tv {
 
 class Component;
 
-struct ComponentSpec {
+struct ComponentDesc {
     // Registered type name ("Weapon", "BoxCollider").
     std::string type;
     // Authored fields by name, as read from the file.
@@ -26,7 +26,7 @@ struct ComponentSpec {
     std::map<std::string, std::string> fieldFiles;
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
     std::string name;
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -34,18 +34,18 @@ struct ObjectSpec {
     int layer = 0;
     std::string tag;
     bool active = true;
-    std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
     // The file this object was read from when it is not its parent's (an included file),
     // for messages; empty means the same file as the parent.
     std::string file;
 
     // Builder helpers for in-code templates.
-    ObjectSpec& With(ComponentSpec c) {
+    ObjectDesc& With(ComponentDesc c) {
         components.push_back(std::move(c));
         return *this;
     }
-    ObjectSpec& Child(ObjectSpec c) {
+    ObjectDesc& Child(ObjectDesc c) {
         children.push_back(std::move(c));
         return *this;
     }
@@ -54,13 +54,13 @@ struct ObjectSpec {
 class Template {
 public:
     Template() = default;
-    Template(std::string name, ObjectSpec root) : name(std::move(name)), root(std::move(root)) {}
+    Template(std::string name, ObjectDesc root) : name(std::move(name)), root(std::move(root)) {}
 
     // The template's name (its path under assets/ for file templates).
     std::string name;
     // The file it came from, for messages; empty for in-code templates.
     std::string file;
-    ObjectSpec root;
+    ObjectDesc root;
 
     // Whether the root object carries a component of type T (or derived from it).
     template <class T>

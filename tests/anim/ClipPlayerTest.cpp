@@ -22,9 +22,9 @@ class ClipPlayerTest : public UiFixture {
 protected:
     // A tool held in front of the player, rotated and placed off its parent's origin.
     void SetUp() override {
-        tv::ObjectSpec player = Named("Player");
+        tv::ObjectDesc player = Named("Player");
         player.With({"Animator", tv::Json::object()});
-        tv::ObjectSpec tool = Named("Tool");
+        tv::ObjectDesc tool = Named("Tool");
         tool.position = {0.4f, -0.3f, 0.6f};
         tool.rotation = tv::EulerRotation(0, 20, 0);
         tool.With({"ClipPlayer", {{"triggers", tv::Json::array({{"Attack", "swing"}})},
@@ -113,7 +113,7 @@ TEST_F(ClipPlayerTest, UnknownClipsAreRefused) {
     EXPECT_TRUE(log.Contains("dance"));
     ExpectAtRest();
 
-    tv::ObjectSpec bad = Named("Bad");
+    tv::ObjectDesc bad = Named("Bad");
     bad.With({"ClipPlayer", {{"triggers", tv::Json::array({{"Attack", "dance"}})}}});
     std::string error;
     EXPECT_FALSE(tv::ObjectBuilder::BuildRoots(scene(), {bad}, "bad.json", error));

@@ -45,17 +45,17 @@ const bool registered = [] {
     return true;
 }();
 
-tv::ObjectSpec Named(const char* name) {
-    tv::ObjectSpec s;
+tv::ObjectDesc Named(const char* name) {
+    tv::ObjectDesc s;
     s.name = name;
     return s;
 }
 
 // A root pointing at its child, and a child pointing back at the root's component.
 tv::Template LinkedPair() {
-    tv::ObjectSpec root = Named("Root");
+    tv::ObjectDesc root = Named("Root");
     root.With({"CoreTestLinker", {{"health", 5}, {"target", "Child"}, {"peer", "Child"}}});
-    tv::ObjectSpec child = Named("Child");
+    tv::ObjectDesc child = Named("Child");
     child.position = {0, 1, 0};
     child.With({"CoreTestLinker", {{"target", "."}, {"peer", "."}}});
     root.Child(child);
@@ -110,9 +110,9 @@ TEST_F(Clones, ClonePoseAndParent) {
 }
 
 TEST_F(Clones, CreationFollowsDeclaredOrder) {
-    tv::ObjectSpec root = Named("Root");
+    tv::ObjectDesc root = Named("Root");
     root.With({"CoreTestLate"}).With({"CoreTestMiddle"});
-    tv::ObjectSpec child = Named("Child");
+    tv::ObjectDesc child = Named("Child");
     child.With({"CoreTestEarly"}).With({"CoreTestLate"});
     root.Child(child);
     ASSERT_NE(tv::ObjectBuilder::Clone(scene(), tv::Template("order", root), {}, tv::IdentityRotation()), nullptr);
@@ -123,7 +123,7 @@ TEST_F(Clones, CreationFollowsDeclaredOrder) {
 TEST_F(Clones, FailuresNameTheFieldAndLeaveNothingBehind) {
     struct Case {
         const char* name;
-        tv::ComponentSpec component;
+        tv::ComponentDesc component;
         const char* message;
     };
     const Case cases[] = {
@@ -137,7 +137,7 @@ TEST_F(Clones, FailuresNameTheFieldAndLeaveNothingBehind) {
         SCOPED_TRACE(c.name);
         g_created.clear();
         tv::LogCapture log;
-        tv::ObjectSpec root = Named("Root");
+        tv::ObjectDesc root = Named("Root");
         root.With({"CoreTestEarly"}).With(c.component);
         root.Child(Named("Plain"));
         std::string error;

@@ -40,10 +40,10 @@ TEST(Smoke, FramesTasksAndClones) {
     auto& w = scene.CreateObject("w").AddComponent<Waiter>();
     w.StartTask(w.Waiting());
     EXPECT_EQ(w.steps.size(), 1u);
-    tv::ObjectSpec root;
+    tv::ObjectDesc root;
     root.name = "Root";
     root.With({"SmokeCounter", {{"value", 7}, {"other", "Child"}}});
-    tv::ObjectSpec child;
+    tv::ObjectDesc child;
     child.name = "Child";
     root.Child(child);
     tv::Template t("root", root);

@@ -21,7 +21,7 @@
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/ObjectBuilder.h"
-#include "platform/scene/SpecReader.h"
+#include "platform/scene/ObjectDescReader.h"
 #include "platform/store/Prefs.h"
 #include "player/EquipmentManager.h"
 #include "player/Inventory.h"
@@ -64,8 +64,8 @@ protected:
             ADD_FAILURE() << error;
             return false;
         }
-        tv::SpecReader reader(file);
-        std::vector<tv::ObjectSpec> roots;
+        tv::ObjectDescReader reader(file);
+        std::vector<tv::ObjectDesc> roots;
         if (!reader.ReadObjectList(j["objects"], roots)) {
             ADD_FAILURE() << reader.error();
             return false;

@@ -70,7 +70,7 @@ TEST_F(GameCanvasTest, BuildModeShowsItsControls) {
 class CanvasScriptTest : public EngineFixture {};
 
 TEST_F(CanvasScriptTest, AScreenOpenedBeforeItsFirstFrameFindsItsCanvas) {
-    tv::ObjectSpec screen;
+    tv::ObjectDesc screen;
     screen.name = "Death";
     screen.With({"Canvas", {{"shown", false}}}).With({"CanvasScript", tv::Json::object()});
     tv::Template templ("Death", screen);

@@ -20,21 +20,21 @@ protected:
     // A wide floor with its top at y 0, one block standing on it 3 units ahead, and the player
     // standing on the floor facing it.
     void SetUp() override {
-        tv::ObjectSpec ground = Named("Ground");
+        tv::ObjectDesc ground = Named("Ground");
         ground.position = {0, -0.5f, 0};
         ground.layer = 11;
         ground.With({"BoxCollider", {{"size", {40, 1, 40}}}});
-        tv::ObjectSpec block = Named("Block");
+        tv::ObjectDesc block = Named("Block");
         block.position = {0, 0.5f, 3};
         block.layer = 10;
         block.With({"BoxCollider", {{"size", {1, 1, 1}}}});
-        tv::ObjectSpec player = Named("Player");
+        tv::ObjectDesc player = Named("Player");
         player.position = {0, 0.92f, 0};
         player.layer = 9;
         player.With({"RigidBody", {{"mass", 70}}});
         player.With({"CapsuleCollider", {{"radius", 0.4}, {"height", 1.8}, {"friction", 0}}});
         player.With({"FirstPersonController", tv::Json::object()});
-        tv::ObjectSpec camera = Named("Camera");
+        tv::ObjectDesc camera = Named("Camera");
         camera.position = {0, 0.7f, 0};
         camera.With({"Camera", {{"isMain", true}}});
         player.Child(camera);
@@ -138,8 +138,8 @@ TEST_F(FirstPersonControllerTest, StandsStillWhileThePauseLasts) {
 }
 
 TEST_F(FirstPersonControllerTest, JumpButtonHandlerJumpsToo) {
-    tv::ObjectSpec hud = CanvasSpec("Hud", 0);
-    tv::ObjectSpec jump = Named("Jump");
+    tv::ObjectDesc hud = CanvasSpec("Hud", 0);
+    tv::ObjectDesc jump = Named("Jump");
     jump.With(Rect({1150, 300}, {100, 100}));
     jump.With({"Button", {{"onClick", {"Player", "JumpButton"}}}});
     hud.Child(jump);

@@ -17,13 +17,13 @@ class InputTest : public UiFixture {
 protected:
     // A HUD with a strike and a pause button, and bindings that press them.
     void BuildHud() {
-        tv::ObjectSpec hud = CanvasSpec("Hud", 0);
+        tv::ObjectDesc hud = CanvasSpec("Hud", 0);
         hud.Child(ButtonSpec("Strike", {1150, 150}, {120, 120}, 1));
-        tv::ObjectSpec pause = Named("Pause");
+        tv::ObjectDesc pause = Named("Pause");
         pause.With(Rect({1240, 680}, {60, 60}));
         pause.With({"Button", {{"onClick", {"Probe", "PauseButton"}}}});
         hud.Child(pause);
-        tv::ObjectSpec bindings = Named("Bindings");
+        tv::ObjectDesc bindings = Named("Bindings");
         bindings.With({"InputBindings",
                        {{"attackButton", "Hud/Strike"}, {"pauseButton", "Hud/Pause"}, {"mouseDegreesPerPixel", 0.2}}});
         Build({hud, bindings});
@@ -189,7 +189,7 @@ TEST_F(InputTest, PauseFreesTheCapturedMouseAndResumeTakesItBack) {
 }
 
 TEST_F(InputTest, BindingsWithoutButtonsCallTheirHandlersOnlyWhileRunning) {
-    tv::ObjectSpec bindings = Named("Bindings");
+    tv::ObjectDesc bindings = Named("Bindings");
     bindings.With({"InputBindings", {{"attack", {"Probe", "HitButton", 8}}, {"pause", {"Probe", "PauseButton"}}}});
     Build({bindings});
     auto& b = Get<tv::InputBindings>("Bindings");

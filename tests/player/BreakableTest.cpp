@@ -15,7 +15,7 @@ protected:
         r.id = 7;
         r.type = type;
         r.handVulnerability = byHand;
-        r.particle1 = std::make_shared<tv::Template>("Burst", tv::ObjectSpec{.name = "Burst"});
+        r.particle1 = std::make_shared<tv::Template>("Burst", tv::ObjectDesc{.name = "Burst"});
         return r;
     }
     Thornvale::Block& MakeBlock(DamageType type, bool byHand, int threshold) {

@@ -7,27 +7,27 @@ namespace {
 
 class ContentTest : public EngineFixture {
 protected:
-    void Read(const std::string& file, std::vector<tv::ObjectSpec>& roots) {
+    void Read(const std::string& file, std::vector<tv::ObjectDesc>& roots) {
         nlohmann::json j;
         std::string error;
         ASSERT_TRUE(tv::AssetFiles::ReadJson(file, j, error)) << error;
-        tv::SpecReader reader(file);
+        tv::ObjectDescReader reader(file);
         ASSERT_TRUE(reader.ReadObjectList(j["objects"], roots)) << reader.error();
     }
 };
 
 TEST_F(ContentTest, TheHudAndPlayerPiecesBuildAndStartDressed) {
     tv::Assets::ClearCache();
-    std::vector<tv::ObjectSpec> roots;
+    std::vector<tv::ObjectDesc> roots;
     // What the rest of the game scene gives these pieces.
-    roots.push_back(tv::ObjectSpec{.name = "Catalogue"}.With({"ItemInfoManager", tv::Json::object()}));
-    roots.push_back(tv::ObjectSpec{.name = "Managers"}.With({"Inventory", tv::Json::object()}));
+    roots.push_back(tv::ObjectDesc{.name = "Catalogue"}.With({"ItemInfoManager", tv::Json::object()}));
+    roots.push_back(tv::ObjectDesc{.name = "Managers"}.With({"Inventory", tv::Json::object()}));
     for (const char* screen : {"Pause", "Death"}) {
-        roots.push_back(tv::ObjectSpec{.name = screen}
+        roots.push_back(tv::ObjectDesc{.name = screen}
                             .With({"Canvas", {{"shown", false}}})
                             .With({"CanvasScript", tv::Json::object()}));
     }
-    roots.push_back(tv::ObjectSpec{.name = "Spawn"});
+    roots.push_back(tv::ObjectDesc{.name = "Spawn"});
     Read("scenes/game-hud.json", roots);
     Read("scenes/game-player.json", roots);
     std::string error;
@@ -45,7 +45,7 @@ TEST_F(ContentTest, TheHudAndPlayerPiecesBuildAndStartDressed) {
 
 TEST_F(ContentTest, TheCatalogueAndTemplatesLoad) {
     tv::Assets::ClearCache();
-    std::vector<tv::ObjectSpec> roots;
+    std::vector<tv::ObjectDesc> roots;
     Read("test/items/harvest.json", roots);
     for (const char* path : {"templates/resources/Tree", "templates/resources/Rock", "templates/resources/Bush",
                              "templates/resources/StoneBlock", "templates/player/Drop",

@@ -15,7 +15,7 @@
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/ObjectBuilder.h"
-#include "platform/scene/SpecReader.h"
+#include "platform/scene/ObjectDescReader.h"
 #include "player/EquipmentManager.h"
 #include "player/Inventory.h"
 #include "player/ItemInfoManager.h"
@@ -86,8 +86,8 @@ protected:
         std::string error;
         const std::string file = "test/items/harvest.json";
         EXPECT_TRUE(tv::AssetFiles::ReadJson(file, j, error)) << error;
-        tv::SpecReader reader(file);
-        std::vector<tv::ObjectSpec> roots;
+        tv::ObjectDescReader reader(file);
+        std::vector<tv::ObjectDesc> roots;
         EXPECT_TRUE(reader.ReadObjectList(j["objects"], roots)) << reader.error();
         loaded = tv::ObjectBuilder::BuildRoots(scene(), roots, file, error);
         EXPECT_TRUE(loaded) << error;

@@ -149,7 +149,7 @@ TEST_F(TemplateTest, TypedTemplateFieldsWantTheComponentAtTheRoot) {
     };
     for (const Case& c : {Case{"templates/Marked", true}, Case{"templates/Plain", false}}) {
         SCOPED_TRACE(c.templ);
-        tv::Template holder("holder", tv::ObjectSpec{.name = "H"});
+        tv::Template holder("holder", tv::ObjectDesc{.name = "H"});
         holder.root.With({"TestFields", {{"marked", c.templ}}});
         std::string error;
         tv::SceneObject* o = tv::ObjectBuilder::Clone(*engine.scene(), holder, {}, tv::IdentityRotation(), nullptr, &error);

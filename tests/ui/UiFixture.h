@@ -30,27 +30,27 @@ inline const bool uiProbeRegistered = tv::RegisterComponent<UiProbe>("UiProbe", 
 });
 
 // A rectangle at `center` of the 1280x720 screen, `size` wide and high (bottom-left anchors).
-inline tv::ComponentSpec Rect(tv::Vec2 center, tv::Vec2 size) {
+inline tv::ComponentDesc Rect(tv::Vec2 center, tv::Vec2 size) {
     return {"RectTransform",
             {{"anchorMin", {0, 0}}, {"anchorMax", {0, 0}}, {"position", {center.x, center.y}}, {"size", {size.x, size.y}}}};
 }
 
-inline tv::ObjectSpec Named(std::string name) {
-    tv::ObjectSpec o;
+inline tv::ObjectDesc Named(std::string name) {
+    tv::ObjectDesc o;
     o.name = std::move(name);
     return o;
 }
 
 // A canvas object with the given sort order.
-inline tv::ObjectSpec CanvasSpec(std::string name, int sortOrder, bool shown = true) {
-    tv::ObjectSpec o = Named(std::move(name));
+inline tv::ObjectDesc CanvasSpec(std::string name, int sortOrder, bool shown = true) {
+    tv::ObjectDesc o = Named(std::move(name));
     o.With({"Canvas", {{"sortOrder", sortOrder}, {"shown", shown}}});
     return o;
 }
 
 // A button that calls Probe's HitButton with `arg`.
-inline tv::ObjectSpec ButtonSpec(std::string name, tv::Vec2 center, tv::Vec2 size, int arg, bool interactable = true) {
-    tv::ObjectSpec o = Named(std::move(name));
+inline tv::ObjectDesc ButtonSpec(std::string name, tv::Vec2 center, tv::Vec2 size, int arg, bool interactable = true) {
+    tv::ObjectDesc o = Named(std::move(name));
     o.With(Rect(center, size));
     o.With({"Image", tv::Json::object()});
     o.With({"Button", {{"interactable", interactable}, {"onClick", {"Probe", "HitButton", arg}}}});
@@ -73,8 +73,8 @@ protected:
     }
 
     // Builds the roots after a "Probe" object; fails the test on a load error.
-    void Build(std::vector<tv::ObjectSpec> roots) {
-        tv::ObjectSpec probe = Named("Probe");
+    void Build(std::vector<tv::ObjectDesc> roots) {
+        tv::ObjectDesc probe = Named("Probe");
         probe.With({"UiProbe", tv::Json::object()});
         roots.insert(roots.begin(), probe);
         std::string error;

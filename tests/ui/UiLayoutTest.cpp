@@ -120,7 +120,7 @@ TEST_F(AnchorTest, FillAmountIsHeldBetweenZeroAndOne) {
         EXPECT_FLOAT_EQ(image.fillAmount(), out) << in;
     }
     // Scene data goes through the same clamp.
-    tv::ObjectSpec bar = Named("Loaded");
+    tv::ObjectDesc bar = Named("Loaded");
     bar.With({"Image", {{"filled", true}, {"fillAmount", 2.5}}});
     Build({bar});
     EXPECT_FLOAT_EQ(Get<tv::Image>("Loaded").fillAmount(), 1.0f);

@@ -19,14 +19,14 @@ using Thornvale::TimesOfDayEnum;
 using Thornvale::WorldData;
 
 std::shared_ptr<const tv::Template> StoredTemplate(const std::string& name, int id) {
-    tv::ObjectSpec root;
+    tv::ObjectDesc root;
     root.name = name;
-    root.With(tv::ComponentSpec{"StoredObject", {{"id", id}}});
+    root.With(tv::ComponentDesc{"StoredObject", {{"id", id}}});
     return std::make_shared<const tv::Template>(name, root);
 }
 
 std::shared_ptr<const tv::Template> PlainTemplate(const std::string& name) {
-    tv::ObjectSpec root;
+    tv::ObjectDesc root;
     root.name = name;
     return std::make_shared<const tv::Template>(name, root);
 }
@@ -128,14 +128,14 @@ TEST_F(WorldObjects, RestoredHourPicksTheScenery) {
 }
 
 TEST_F(WorldObjects, NewGameAdoptsTheMapsOwnList) {
-    tv::ObjectSpec mapObject;
+    tv::ObjectDesc mapObject;
     mapObject.name = "Map";
-    tv::ObjectSpec piece;
+    tv::ObjectDesc piece;
     piece.name = "Piece";
     piece.position = {2, 0, 0};
-    piece.With(tv::ComponentSpec{"StoredObject", {{"id", 5}}});
+    piece.With(tv::ComponentDesc{"StoredObject", {{"id", 5}}});
     mapObject.Child(piece);
-    mapObject.With(tv::ComponentSpec{"MapPrefab", {{"storedObjects", {"Piece"}}}});
+    mapObject.With(tv::ComponentDesc{"MapPrefab", {{"storedObjects", {"Piece"}}}});
     tv::SceneObject* map = tv::ObjectBuilder::Clone(scene(), tv::Template("Map", mapObject), {}, tv::IdentityRotation());
     ASSERT_TRUE(map);
     auto* prefab = map->GetComponent<Thornvale::MapPrefab>();
