@@ -63,6 +63,8 @@ bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
         ctx.objectPath = m.objectPath;
         const ComponentType* type = ComponentRegistry::Find(m.desc->type);
         ctx.SetFile(m.file);
+        // In-code descriptions may leave the fields null: nothing to set.
+        if (m.desc->fields.is_null()) continue;
         if (!m.desc->fields.is_object()) {
             ctx.field = m.desc->type;
             return ctx.Fail("component fields must be an object");

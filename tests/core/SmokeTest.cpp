@@ -64,3 +64,20 @@ TEST(Smoke, FramesTasksAndClones) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Smoke, InCodeComponentsMayLeaveTheirFieldsEmpty) {
+    tv::Time::Reset();
+    tv::Engine engine;
+    engine.SetScene(std::make_unique<tv::Scene>("test"));
+    tv::ObjectDesc root;
+    root.name = "Root";
+    root.With({"SmokeCounter", {}});
+    tv::Template t("root", root);
+    tv::SceneObject* a = tv::ObjectBuilder::Clone(*engine.scene(), t, {0, 0, 0}, tv::IdentityRotation());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetComponent<Counter>()->created, 1);
+}
+
+}  // namespace
