@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/core/Scene.h"
 
@@ -19,7 +20,11 @@ public:
     // The engine of the process, or nullptr before one is made.
     static Engine* Current();
 
-    Scene* scene() const { return scene_.get(); }
+    // The current scene; while a switch builds the next one, that one (so OnCreate code that
+    // asks for the running scene finds the scene it is being built into).
+    Scene* scene() const { return scene_ ? scene_.get() : underConstruction_; }
+    // Engine side: the scene objects are being created in while no scene is current.
+    Scene* SetSceneUnderConstruction(Scene* scene) { return std::exchange(underConstruction_, scene); }
     // Replaces the current scene now (start-up and tests); the old one is freed first.
     void SetScene(std::unique_ptr<Scene> scene);
     // Replaces the current scene at the end of this frame: the old scene is freed, then
@@ -54,6 +59,7 @@ private:
     std::vector<std::pair<int, std::function<void()>>> services_;
     int nextServiceId_ = 1;
     SceneDrawer* drawer_ = nullptr;
+    Scene* underConstruction_ = nullptr;
 };
 
 }  // namespace tv

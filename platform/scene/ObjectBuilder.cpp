@@ -91,10 +91,13 @@ void Create(Scene& scene, std::vector<Made>& made) {
     std::stable_sort(made.begin(), made.end(), [](const Made& a, const Made& b) { return a.rank < b.rank; });
     Scene* outer = g_building;
     g_building = &scene;
+    Engine* engine = Engine::Current();
+    Scene* outerEngine = engine ? engine->SetSceneUnderConstruction(&scene) : nullptr;
     for (Made& m : made) {
         if (m.component->object().IsDestroyed()) continue;
         scene.RunCreate(*m.component);
     }
+    if (engine) engine->SetSceneUnderConstruction(outerEngine);
     g_building = outer;
 }
 
