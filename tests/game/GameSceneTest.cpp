@@ -39,9 +39,14 @@ TEST_F(GameScene, NewGameDayNightSaveAndRestore) {
     EXPECT_EQ(Get<tv::Light>("Day").intensity, 0.0f);
     EXPECT_EQ(*mobs().lastTimeOfDay, TimesOfDayEnum::Night);
 
-    player().transform().SetPosition({5, 1, -3});
-    scene().Destroy(*scene().Find("Map/Crate2"));
+    // Somewhere else on the camp clearing, and one block of the camp's log pile gone.
+    player().transform().SetPosition({6, 2.45f, 3});
+    tv::SceneObject* log = scene().Find("Map/Log2");
+    ASSERT_NE(log, nullptr);
+    scene().Destroy(*log);
     Frames(1);
+    const tv::Vec3 left = player().transform().position();
+    ASSERT_NEAR(left.x, 6.0f, 0.01f) << "the player stands where it was put";
     Get<Thornvale::GameCanvas>("HUD").PauseButton();
     Get<Thornvale::PauseCanvas>("Pause").MainMenuButton();
     Frames(1);
@@ -50,8 +55,9 @@ TEST_F(GameScene, NewGameDayNightSaveAndRestore) {
 
     ASSERT_NO_FATAL_FAILURE(PlayFromMenu());
     EXPECT_EQ(Count("Map"), 0);
-    EXPECT_EQ(Count("Crate"), 2);
-    EXPECT_EQ(player().transform().position(), tv::Vec3(5, 1, -3));
+    EXPECT_EQ(Count("Log"), 2);
+    const tv::Vec3 back = player().transform().position();
+    EXPECT_NEAR(glm::distance(back, left), 0.0f, 1e-4f);
     EXPECT_EQ(world().worldTime.hour, 17);
     EXPECT_EQ(world().currentTime, TimesOfDayEnum::Night);
     Frames(1);
