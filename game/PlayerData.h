@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/store/JsonRecord.h"
 
 namespace Thornvale {
 
@@ -13,6 +14,8 @@ struct PlayerData {
     int32_t sat = 100;
     int32_t toolId = 199;
     int32_t armorId = 299;
+
+    TV_JSON_RECORD(PlayerData, position, rotation, health, sat, toolId, armorId)
 };
 
 }  // namespace Thornvale

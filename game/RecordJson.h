@@ -1,7 +1,7 @@
 #pragma once
-// The JSON form of the save records: one compact object per record, members named and ordered
-// as the records declare them. Floats are written in the fewest digits that read back to the
-// same 32-bit value. Reading checks every member and says what is wrong with a bad text.
+// The JSON form of the save records, as the records declare it with TV_JSON_RECORD: one compact
+// object per record, members in declared order, floats in their shortest exact form. A save
+// must hold every member; only the lists may be absent, and read as empty lists.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +12,26 @@
 
 namespace Thornvale {
 
-std::string ToJson(const PlayerData& data);
-std::string ToJson(const InventoryData& data);
-std::string ToJson(const WorldData& data);
+inline std::string ToJson(const PlayerData& data) { return tv::RecordToJson(data); }
+inline std::string ToJson(const InventoryData& data) { return tv::RecordToJson(data); }
+inline std::string ToJson(const WorldData& data) { return tv::RecordToJson(data); }
 
-// A record read from `text`, or none with `error` naming the first fault. Lists that are
-// absent read as empty lists; every other member must be there with the right kind of value.
-std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string& error);
-std::optional<InventoryData> InventoryDataFromJson(std::string_view text, std::string& error);
-std::optional<WorldData> WorldDataFromJson(std::string_view text, std::string& error);
+// A record read from `text`, or none with `error` naming the first fault.
+template <class Record>
+std::optional<Record> RecordFromSave(std::string_view text, std::string& error) {
+    Record data;
+    if (!tv::RecordFromJson(text, data, &error, tv::AbsentMembers::Refuse)) return std::nullopt;
+    return data;
+}
+
+inline std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string& error) {
+    return RecordFromSave<PlayerData>(text, error);
+}
+inline std::optional<InventoryData> InventoryDataFromJson(std::string_view text, std::string& error) {
+    return RecordFromSave<InventoryData>(text, error);
+}
+inline std::optional<WorldData> WorldDataFromJson(std::string_view text, std::string& error) {
+    return RecordFromSave<WorldData>(text, error);
+}
 
 }  // namespace Thornvale

@@ -4,12 +4,15 @@
 #include <cstdint>
 
 #include "platform/core/Math.h"
+#include "platform/store/JsonRecord.h"
 
 namespace Thornvale {
 
 struct StoredObjectData {
     int16_t _id = 0;
     tv::Vec3 pos{0.0f};
+
+    TV_JSON_RECORD(StoredObjectData, _id, pos)
 };
 
 }  // namespace Thornvale

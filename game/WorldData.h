@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "game/StoredObjectData.h"
+#include "platform/store/JsonRecord.h"
 
 namespace Thornvale {
 
 struct WorldData {
     int32_t hour = 0;
     std::vector<StoredObjectData> storedObjects;
+
+    TV_JSON_RECORD(WorldData, hour, storedObjects)
 };
 
 }  // namespace Thornvale

@@ -3,6 +3,8 @@
 // the pickup notifications and the recipes.
 #include <cstdint>
 
+#include "platform/store/JsonRecord.h"
+
 namespace Thornvale {
 
 struct ItemCell {
@@ -11,6 +13,8 @@ struct ItemCell {
 
     ItemCell() = default;
     ItemCell(int32_t _id, int32_t _count) : id(_id), count(_count) {}
+
+    TV_JSON_RECORD(ItemCell, id, count)
 
     friend bool operator==(const ItemCell&, const ItemCell&) = default;
 };

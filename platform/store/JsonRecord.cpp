@@ -1,16 +1,20 @@
 #include "platform/store/JsonRecord.h"
 
-#include <charconv>
 #include <exception>
+#include <map>
 
 namespace tv {
 
+namespace {
+// A JSON value whose numbers are 32-bit floats: it prints a float in the fewest digits that
+// read back to the same float, with ".0" on whole values, as the doubles are printed.
+using FloatJson =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, float>;
+}  // namespace
+
 std::string ShortestFloat(float value) {
-    if (!std::isfinite(value)) return "0";
-    char buf[32];
-    // Without a format, to_chars gives the shortest text that reads back to the same float.
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    if (!std::isfinite(value)) return "0.0";
+    return FloatJson(value).dump();
 }
 
 std::string JsonQuote(std::string_view text) {
@@ -34,21 +38,29 @@ std::string KindOf(const nlohmann::json& v) {
     }
 }
 
-bool Fail(std::string* error, const std::string& where, const std::string& message) {
-    if (error) *error = (where.empty() ? std::string("the record") : where) + ": " + message;
+bool Fail(const ReadContext& cx, const std::string& where, const std::string& what) {
+    if (cx.error) *cx.error = (where.empty() ? std::string("text") : "member \"" + where + "\"") + " " + what;
     return false;
+}
+
+bool NormalizeRotation(Quat& q) {
+    const float length = glm::length(q);
+    if (!(length > 1e-6f) || !std::isfinite(length)) return false;
+    // A rotation that is unit to float precision is kept bit for bit.
+    if (std::abs(length - 1.0f) > 1e-6f) q /= length;
+    return true;
 }
 
 bool Parse(std::string_view text, nlohmann::json& out, std::string* error) {
     if (text.empty()) {
-        if (error) *error = "the text is empty";
+        if (error) *error = "text is empty";
         return false;
     }
     // The throw stays in here: callers only ever see false and the reason.
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
     } catch (const std::exception& e) {
-        if (error) *error = std::string("the text is not valid JSON: ") + e.what();
+        if (error) *error = std::string("text is not valid JSON: ") + e.what();
         return false;
     }
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 // Plain records to compact JSON and back. Members are written in the order they are declared,
-// floats as the shortest text that reads back to the same 32-bit float (0.1f is `0.1`), and
-// reading never throws: a text that is not a valid record gives false and a reason. When a
-// record is read, every list comes back as a list: empty when the member is absent, null or [].
-// Members absent from the text keep the values the record starts with; unknown members are
-// skipped.
+// floats as the shortest text that reads back to the same 32-bit float, always looking like a
+// float (0.1f is `0.1`, 2.0f is `2.0`), and reading never throws: a text that is not a valid
+// record gives false and a reason naming the member (`member "pos.x" is not a number ...`).
+// When a record is read, every list comes back as a list: empty when the member is absent, null
+// or []. Other members absent from the text keep the values the record starts with, or, read
+// with AbsentMembers::Refuse, make the text invalid. Unknown members are skipped. A rotation is
+// read back as a unit quaternion; one of zero length is refused.
 //
 // A record declares its members once, in order, with TV_JSON_RECORD:
 //
@@ -52,11 +54,14 @@
 
 namespace tv {
 
-// The shortest decimal text that reads back to exactly `value` ("0.1", "100", "1e-07");
-// not-a-number and infinities, which JSON cannot hold, are written as 0.
+// The shortest decimal text that reads back to exactly `value` ("0.1", "100.0", "1e-07");
+// not-a-number and infinities, which JSON cannot hold, are written as 0.0.
 std::string ShortestFloat(float value);
 // A JSON string literal, quotes and escapes included.
 std::string JsonQuote(std::string_view text);
+
+// What reading does with a member the text leaves out (lists and optionals may always be absent).
+enum class AbsentMembers { Keep, Refuse };
 
 template <class T>
 concept JsonRecordType = requires { T::VisitJsonMembers([](const char*, auto) {}); };
@@ -141,45 +146,64 @@ void Write(std::string& out, const T& value) {
     }
 }
 
-// Reading: `where` names the member for the message.
+// Reading: `where` names the member for the message; empty is the whole text.
+struct ReadContext {
+    std::string* error = nullptr;
+    AbsentMembers absent = AbsentMembers::Keep;
+};
+
 std::string KindOf(const nlohmann::json& v);
-bool Fail(std::string* error, const std::string& where, const std::string& message);
+bool Fail(const ReadContext& cx, const std::string& where, const std::string& what);
+inline bool FailKind(const ReadContext& cx, const std::string& where, const char* expected, const nlohmann::json& v) {
+    return Fail(cx, where, std::string("is not ") + expected + " (found " + KindOf(v) + ")");
+}
+// Makes `q` unit length; false for a zero quaternion, which is no rotation.
+bool NormalizeRotation(Quat& q);
 
 template <class T>
-bool Read(const nlohmann::json& v, T& out, const std::string& where, std::string* error);
+bool Read(const nlohmann::json& v, T& out, const std::string& where, const ReadContext& cx);
 
 template <size_t N>
 bool ReadFloats(const nlohmann::json& v, const char* const (&names)[N], float* out, const std::string& where,
-                std::string* error) {
-    if (!v.is_object()) return Fail(error, where, "expected an object, found " + KindOf(v));
+                const ReadContext& cx) {
+    if (!v.is_object()) return FailKind(cx, where, "a JSON object", v);
     for (size_t i = 0; i < N; ++i) {
+        const std::string path = where + "." + names[i];
         auto it = v.find(names[i]);
-        if (it == v.end()) continue;
-        if (!Read(*it, out[i], where + "." + names[i], error)) return false;
+        if (it == v.end()) {
+            if (cx.absent == AbsentMembers::Refuse) return Fail(cx, path, "is missing");
+            continue;
+        }
+        if (!Read(*it, out[i], path, cx)) return false;
     }
     return true;
 }
 
 template <class T>
-bool Read(const nlohmann::json& v, T& out, const std::string& where, std::string* error) {
+bool Read(const nlohmann::json& v, T& out, const std::string& where, const ReadContext& cx) {
     if constexpr (JsonRecordType<T>) {
-        if (!v.is_object()) return Fail(error, where, "expected an object, found " + KindOf(v));
+        if (!v.is_object()) return FailKind(cx, where, "a JSON object", v);
         bool ok = true;
         T::VisitJsonMembers([&](const char* name, auto member) {
             if (!ok) return;
             auto& field = out.*member;
             using F = std::remove_cvref_t<decltype(field)>;
+            constexpr bool mayBeAbsent = IsVector<F>::value || IsOptional<F>::value;
             auto it = v.find(name);
             const std::string path = where.empty() ? std::string(name) : where + "." + name;
-            if (it == v.end() || (it->is_null() && (IsVector<F>::value || IsOptional<F>::value))) {
-                if constexpr (IsVector<F>::value || IsOptional<F>::value) field = F{};
+            if (it == v.end() || (it->is_null() && mayBeAbsent)) {
+                if constexpr (mayBeAbsent) {
+                    field = F{};
+                } else if (cx.absent == AbsentMembers::Refuse) {
+                    ok = Fail(cx, path, "is missing");
+                }
                 return;
             }
-            ok = Read(*it, field, path, error);
+            ok = Read(*it, field, path, cx);
         });
         return ok;
     } else if constexpr (std::is_same_v<T, bool>) {
-        if (!v.is_boolean()) return Fail(error, where, "expected true or false, found " + KindOf(v));
+        if (!v.is_boolean()) return FailKind(cx, where, "true or false", v);
         out = v.get<bool>();
         return true;
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
@@ -188,62 +212,66 @@ bool Read(const nlohmann::json& v, T& out, const std::string& where, std::string
         if (v.is_number_integer()) {
             if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(
                                                                           std::numeric_limits<long long>::max())) {
-                return Fail(error, where, "number out of range");
+                return Fail(cx, where, "is out of range (" + v.dump() + ")");
             }
             n = v.get<long long>();
         } else if (v.is_number_float()) {
             // A whole number written with a fraction part (3.0) is still that number.
             const double d = v.get<double>();
             if (!(d == std::floor(d)) || d < -9.2e18 || d > 9.2e18) {
-                return Fail(error, where, "expected a whole number, found " + v.dump());
+                return Fail(cx, where, "is not a whole number (found " + v.dump() + ")");
             }
             n = static_cast<long long>(d);
         } else {
-            return Fail(error, where, "expected a whole number, found " + KindOf(v));
+            return FailKind(cx, where, "a whole number", v);
         }
         if (n < static_cast<long long>(std::numeric_limits<I>::min()) ||
             (n > 0 && static_cast<unsigned long long>(n) > static_cast<unsigned long long>(std::numeric_limits<I>::max()))) {
-            return Fail(error, where, "number " + std::to_string(n) + " out of range");
+            return Fail(cx, where, "is out of range (" + std::to_string(n) + ")");
         }
         out = static_cast<T>(static_cast<I>(n));
         return true;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!v.is_number()) return Fail(error, where, "expected a number, found " + KindOf(v));
+        if (!v.is_number()) return FailKind(cx, where, "a number", v);
         const double d = v.get<double>();
         if constexpr (std::is_same_v<T, float>) {
-            if (std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
-                return Fail(error, where, "number out of range");
+            if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+                return Fail(cx, where, "is not a finite 32-bit number (found " + v.dump() + ")");
             }
+        } else if (!std::isfinite(d)) {
+            return Fail(cx, where, "is not a finite number");
         }
         out = static_cast<T>(d);
         return true;
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (!v.is_string()) return Fail(error, where, "expected a text, found " + KindOf(v));
+        if (!v.is_string()) return FailKind(cx, where, "a text", v);
         out = v.get<std::string>();
         return true;
     } else if constexpr (std::is_same_v<T, Vec2>) {
-        return ReadFloats(v, {"x", "y"}, &out.x, where, error);
+        return ReadFloats(v, {"x", "y"}, &out.x, where, cx);
     } else if constexpr (std::is_same_v<T, Vec3>) {
-        return ReadFloats(v, {"x", "y", "z"}, &out.x, where, error);
+        return ReadFloats(v, {"x", "y", "z"}, &out.x, where, cx);
     } else if constexpr (std::is_same_v<T, Quat>) {
         float xyzw[] = {out.x, out.y, out.z, out.w};
-        if (!ReadFloats(v, {"x", "y", "z", "w"}, xyzw, where, error)) return false;
-        out = Quat(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
+        if (!ReadFloats(v, {"x", "y", "z", "w"}, xyzw, where, cx)) return false;
+        Quat q(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
+        if (!NormalizeRotation(q)) return Fail(cx, where, "is not a rotation (zero length)");
+        out = q;
         return true;
     } else if constexpr (std::is_same_v<T, Color>) {
-        return ReadFloats(v, {"r", "g", "b", "a"}, &out.x, where, error);
+        return ReadFloats(v, {"r", "g", "b", "a"}, &out.x, where, cx);
     } else if constexpr (IsVector<T>::value) {
-        if (!v.is_array()) return Fail(error, where, "expected a list, found " + KindOf(v));
+        if (!v.is_array()) return FailKind(cx, where, "a list", v);
         T items;
         items.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!Read(v[i], items[i], where + "[" + std::to_string(i) + "]", error)) return false;
+            if (!Read(v[i], items[i], where + "[" + std::to_string(i) + "]", cx)) return false;
         }
         out = std::move(items);
         return true;
     } else if constexpr (IsOptional<T>::value) {
         typename T::value_type inner{};
-        if (!Read(v, inner, where, error)) return false;
+        if (!Read(v, inner, where, cx)) return false;
         out = std::move(inner);
         return true;
     } else {
@@ -268,11 +296,12 @@ std::string RecordToJson(const T& record) {
 // Reads `text` into `out`. On failure `out` is left as it was and `error` (when given) says
 // what is wrong and where.
 template <JsonRecordType T>
-bool RecordFromJson(std::string_view text, T& out, std::string* error = nullptr) {
+bool RecordFromJson(std::string_view text, T& out, std::string* error = nullptr,
+                    AbsentMembers absent = AbsentMembers::Keep) {
     nlohmann::json root;
     if (!json_record::Parse(text, root, error)) return false;
     T read = out;
-    if (!json_record::Read(root, read, "", error)) return false;
+    if (!json_record::Read(root, read, "", json_record::ReadContext{error, absent})) return false;
     out = std::move(read);
     return true;
 }

@@ -67,17 +67,17 @@ TEST(JsonRecord, MembersAreWrittenInDeclaredOrderCompactly) {
     p.health = 87.3f;
     p.sat = 100.0f;
     EXPECT_EQ(tv::RecordToJson(p),
-              R"({"position":{"x":1.5,"y":-2,"z":0.1},"rotation":{"x":0.5,"y":-0.5,"z":0.5,"w":0.5},)"
-              R"("health":87.3,"sat":100,"toolId":199,"armorId":299})");
+              R"({"position":{"x":1.5,"y":-2.0,"z":0.1},"rotation":{"x":0.5,"y":-0.5,"z":0.5,"w":0.5},)"
+              R"("health":87.3,"sat":100.0,"toolId":199,"armorId":299})");
     Mixed m;
     m.kind = Kind::B;
     m.grid = {{1, 2}, {}};
     m.zeta = "quote \" and \n newline";
     EXPECT_EQ(tv::RecordToJson(m),
               R"({"zeta":"quote \" and \n newline","alpha":false,"kind":7,"precise":0.0,)"
-              R"("tint":{"r":1,"g":1,"b":1,"a":1},"grid":[[1,2],[]]})");
+              R"("tint":{"r":1.0,"g":1.0,"b":1.0,"a":1.0},"grid":[[1,2],[]]})");
     m.extra = 4;
-    EXPECT_NE(tv::RecordToJson(m).find(R"("tint":{"r":1,"g":1,"b":1,"a":1},"extra":4,"grid")"), std::string::npos);
+    EXPECT_NE(tv::RecordToJson(m).find(R"("tint":{"r":1.0,"g":1.0,"b":1.0,"a":1.0},"extra":4,"grid")"), std::string::npos);
 }
 
 TEST(JsonRecord, FloatsAreTheShortestTextThatReadsBack) {
@@ -85,9 +85,11 @@ TEST(JsonRecord, FloatsAreTheShortestTextThatReadsBack) {
         float value;
         const char* text;
     };
-    const Case cases[] = {{0.1f, "0.1"},       {1.0f / 3.0f, "0.33333334"}, {100.0f, "100"},   {-0.5f, "-0.5"},
-                          {1e-7f, "1e-07"},     {3.4028235e38f, "3.4028235e+38"}, {16777216.0f, "16777216"},
-                          {0.0f, "0"},          {123.456f, "123.456"}};
+    // Whole values keep a ".0" and large or tiny ones an exponent, so a float always reads as one.
+    const Case cases[] = {{0.1f, "0.1"},        {1.0f / 3.0f, "0.33333334"},      {100.0f, "100.0"},
+                          {-0.5f, "-0.5"},      {1e-7f, "1e-07"},                 {3.4028235e38f, "3.4028235e+38"},
+                          {100000.0f, "100000.0"}, {16777216.0f, "1.6777216e+07"}, {0.0f, "0.0"},
+                          {123.456f, "123.456"}};
     for (const Case& c : cases) {
         EXPECT_EQ(tv::ShortestFloat(c.value), c.text);
         EXPECT_EQ(std::stof(c.text), c.value) << c.text;
@@ -98,8 +100,8 @@ TEST(JsonRecord, FloatsAreTheShortestTextThatReadsBack) {
     const std::string text = tv::RecordToJson(p);
     EXPECT_EQ(text.find("0.100000001"), std::string::npos) << text;
     // JSON has no NaN or infinity: those are written as 0 so the text stays readable.
-    EXPECT_EQ(tv::ShortestFloat(std::numeric_limits<float>::quiet_NaN()), "0");
-    EXPECT_EQ(tv::ShortestFloat(-std::numeric_limits<float>::infinity()), "0");
+    EXPECT_EQ(tv::ShortestFloat(std::numeric_limits<float>::quiet_NaN()), "0.0");
+    EXPECT_EQ(tv::ShortestFloat(-std::numeric_limits<float>::infinity()), "0.0");
     // Every float of a sweep comes back bit for bit.
     for (float f = 1e-6f; f < 1e6f; f *= 1.37f) {
         Player q;
@@ -159,14 +161,15 @@ TEST(JsonRecord, InvalidTextsAreReportedAndLeaveTheRecordAlone) {
         {"", "empty"},
         {"{\"hour\":", "not valid JSON"},
         {"not json", "not valid JSON"},
-        {"[1,2]", "expected an object"},
-        {R"({"hour":"noon"})", "hour: expected a whole number"},
-        {R"({"hour":1.5})", "hour: expected a whole number"},
-        {R"({"hour":3000000000})", "out of range"},
-        {R"({"storedObjects":{}})", "storedObjects: expected a list"},
-        {R"({"storedObjects":[{"_id":40000}]})", "storedObjects[0]._id"},
-        {R"({"storedObjects":[{"pos":{"x":"far"}}]})", "storedObjects[0].pos.x: expected a number"},
-        {R"({"storedObjects":[7]})", "storedObjects[0]: expected an object"},
+        {"[1,2]", "text is not a JSON object (found a list)"},
+        {R"({"hour":"noon"})", "member \"hour\" is not a whole number (found a text)"},
+        {R"({"hour":1.5})", "member \"hour\" is not a whole number (found 1.5)"},
+        {R"({"hour":3000000000})", "member \"hour\" is out of range (3000000000)"},
+        {R"({"storedObjects":{}})", "member \"storedObjects\" is not a list"},
+        {R"({"storedObjects":[{"_id":40000}]})", "member \"storedObjects[0]._id\" is out of range"},
+        {R"({"storedObjects":[{"pos":{"x":"far"}}]})", "member \"storedObjects[0].pos.x\" is not a number"},
+        {R"({"storedObjects":[7]})", "member \"storedObjects[0]\" is not a JSON object"},
+        {R"({"storedObjects":[{"pos":{"x":1e39}}]})", "is not a finite 32-bit number"},
     };
     for (const Case& c : cases) {
         World w;
@@ -187,6 +190,41 @@ TEST(JsonRecord, InvalidTextsAreReportedAndLeaveTheRecordAlone) {
     EXPECT_TRUE(tv::RecordFromJson(R"({"kind":7,"extra":2})", m));
     EXPECT_EQ(m.kind, Kind::B);
     EXPECT_EQ(m.extra, 2);
+}
+
+TEST(JsonRecord, RefusedAbsentMembersAreNamedAndListsMayStillBeAbsent) {
+    struct Case {
+        const char* text;
+        const char* reason;  // empty: the text reads
+    };
+    const Case cases[] = {
+        {R"({"storedObjects":[]})", "member \"hour\" is missing"},
+        {R"({"hour":1,"storedObjects":[{"pos":{"x":0,"y":0,"z":0}}]})", "member \"storedObjects[0]._id\" is missing"},
+        {R"({"hour":1,"storedObjects":[{"_id":1,"pos":{"x":0,"z":0}}]})", "member \"storedObjects[0].pos.y\" is missing"},
+        {R"({"hour":1})", ""},
+        {R"({"hour":1,"storedObjects":null})", ""},
+    };
+    for (const Case& c : cases) {
+        World w;
+        std::string error;
+        const bool read = tv::RecordFromJson(c.text, w, &error, tv::AbsentMembers::Refuse);
+        EXPECT_EQ(read, *c.reason == '\0') << c.text << " gave: " << error;
+        if (*c.reason) {
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+        }
+    }
+}
+
+TEST(JsonRecord, RotationsReadBackAsUnitQuaternions) {
+    Player p;
+    std::string error;
+    ASSERT_TRUE(tv::RecordFromJson(R"({"rotation":{"x":0,"y":2,"z":0,"w":0}})", p, &error)) << error;
+    EXPECT_EQ(p.rotation, tv::Quat(0, 0, 1, 0));
+    // Only w is given, the rest keep the identity's zeros: a zero quaternion is no rotation.
+    Player fresh;
+    EXPECT_FALSE(tv::RecordFromJson(R"({"rotation":{"w":0}})", fresh, &error));
+    EXPECT_NE(error.find("member \"rotation\" is not a rotation (zero length)"), std::string::npos) << error;
+    EXPECT_EQ(fresh.rotation, tv::Quat(1, 0, 0, 0));
 }
 
 }  // namespace
