@@ -1,7 +1,5 @@
 #include "game/MemoryManager.h"
 
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -34,15 +32,6 @@ std::string DataDirectory() {
     return engine && !engine->dataDir.empty() ? engine->dataDir : tv::ResolveDataDir();
 }
 
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
 // The stored value of `key` as it is: a text, a number, or null when absent.
 nlohmann::ordered_json StoredValue(const tv::Prefs& prefs, const std::string& key) {
     if (!prefs.HasKey(key)) return nullptr;
@@ -63,7 +52,7 @@ std::string CopyAside(const tv::Prefs& prefs) {
     std::string error;
     if (!tv::EnsureDirectory(dir, error)) return "";
     // Never write over an earlier copy, even one made in the same second.
-    const std::string base = dir + "/damaged-save-" + UtcStamp();
+    const std::string base = dir + "/damaged-save-" + tv::UtcFileStamp();
     std::string path = base + ".json";
     for (int n = 2; std::filesystem::exists(path); ++n) path = base + "-" + std::to_string(n) + ".json";
     std::ofstream out(path, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "platform/store/DataDir.h"
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,15 @@ bool EnsureDirectory(const std::string& path, std::string& error) {
         return false;
     }
     return true;
+}
+
+std::string UtcFileStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
 }
 
 }  // namespace tv

@@ -12,4 +12,8 @@ std::string ResolveDataDir(const std::string& flagValue = "");
 // Makes the directory and its parents when missing; false (with `error` set) when it cannot.
 bool EnsureDirectory(const std::string& path, std::string& error);
 
+// The current UTC time as a file-name stamp, 20240131T235959Z: it sorts as it happened and has
+// no characters a file system refuses.
+std::string UtcFileStamp();
+
 }  // namespace tv

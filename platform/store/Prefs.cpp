@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -47,15 +46,6 @@ private:
 bool Exec(sqlite3* db, const char* sql) {
     Statement s(db, sql);
     return s.ok() && s.Run();
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
 }
 
 std::unique_ptr<Prefs>& SharedSlot() {
@@ -167,9 +157,9 @@ void Prefs::MoveAside(const std::string& reason) {
     Close();
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string aside = path_ + ".damaged-" + UtcStamp();
+    std::string aside = path_ + ".damaged-" + UtcFileStamp();
     // Two damaged files in one second keep both.
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + UtcFileStamp() + "-" + std::to_string(n);
     fs::rename(path_, aside, ec);
     if (ec) {
         Log::Warning("prefs: " + path_ + " cannot be opened as a preferences store (" + reason +
