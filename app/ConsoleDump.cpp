@@ -102,8 +102,11 @@ Json WorldPart(tv::Scene& scene) {
                 break;
             }
         }
-        resources.push_back(
-            Json{{"template", templ}, {"id", r->id}, {"pos", Vec(r->transform().position())}, {"hp", r->hp()}});
+        resources.push_back(Json{{"template", templ},
+                                 {"id", r->id},
+                                 {"pos", Vec(r->transform().position())},
+                                 {"hp", r->hp()},
+                                 {"object", r->object().Path()}});
     }
     w["resources"] = resources;
     return w;
