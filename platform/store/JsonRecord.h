@@ -209,11 +209,15 @@ bool Read(const nlohmann::json& v, T& out, const std::string& where, const ReadC
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
         long long n = 0;
-        if (v.is_number_integer()) {
-            if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(
-                                                                          std::numeric_limits<long long>::max())) {
+        if (v.is_number_unsigned()) {
+            // Read as unsigned, so 64-bit unsigned members past the signed range come back too.
+            const unsigned long long u = v.get<unsigned long long>();
+            if (u > static_cast<unsigned long long>(std::numeric_limits<I>::max())) {
                 return Fail(cx, where, "is out of range (" + v.dump() + ")");
             }
+            out = static_cast<T>(static_cast<I>(u));
+            return true;
+        } else if (v.is_number_integer()) {
             n = v.get<long long>();
         } else if (v.is_number_float()) {
             // A whole number written with a fraction part (3.0) is still that number.

@@ -47,6 +47,14 @@ struct World {
     TV_JSON_RECORD(World, hour, storedObjects)
 };
 
+struct Widths {
+    uint64_t seed = 0;
+    int64_t offset = 0;
+    uint32_t mask = 0;
+    TV_JSON_RECORD(Widths, seed, offset, mask)
+    bool operator==(const Widths&) const = default;
+};
+
 enum class Kind : uint8_t { A = 0, B = 7 };
 struct Mixed {
     // Declared in an order that is not alphabetical, so a sorting writer shows.
@@ -128,6 +136,12 @@ TEST(JsonRecord, RecordsRoundTrip) {
     Player pb;
     ASSERT_TRUE(tv::RecordFromJson(tv::RecordToJson(p), pb));
     EXPECT_EQ(pb.rotation, p.rotation);
+    // Whole numbers at the ends of their widths come back, unsigned 64-bit ones included.
+    Widths wide{std::numeric_limits<uint64_t>::max(), std::numeric_limits<int64_t>::min(),
+                std::numeric_limits<uint32_t>::max()};
+    Widths wb;
+    ASSERT_TRUE(tv::RecordFromJson(tv::RecordToJson(wide), wb, &error)) << error;
+    EXPECT_EQ(wb, wide);
 }
 
 TEST(JsonRecord, ListsComeBackAsListsWhenAbsentNullOrEmpty) {
