@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -173,7 +174,12 @@ Reply Console::Seconds(const Args& a) {
     float s = 0.0f;
     if (!ParseFloat(a[1], s) || s < 0.0f) return Fail("seconds needs a number of 0 or more");
     // Enough frames to cover the time; a hair of slack so 1.0 s at 1/60 is 60 frames, not 61.
-    const int n = static_cast<int>(std::ceil(s / dt_ - 1e-4f));
+    const float frames = std::ceil(s / dt_ - 1e-4f);
+    // Past the range of a frame count the conversion below would be undefined.
+    if (frames >= static_cast<float>(std::numeric_limits<int>::max())) {
+        return Fail("seconds covers too many frames at this dt");
+    }
+    const int n = static_cast<int>(frames);
     RunFrames(n);
     Reply r = Ok();
     r["frame"] = frames_;
@@ -210,9 +216,11 @@ Reply Console::Press(const Args& a) {
         if (!ParseInt(a[2], arg)) return Fail("the argument must be a whole number");
         button->onClick.argument = arg;
     }
+    // Taken before the click: the handler may destroy the button's scene, and a Ref made
+    // afterwards would read the freed button to find out.
+    const tv::Ref<tv::Button> still(button);
     const tv::ClickOutcome outcome = tv::UiInput::ClickButton(button);
-    // The handler may have destroyed the button's scene; only touch it if it is still there.
-    if (a.size() == 3 && tv::Ref<tv::Button>(button)) button->onClick.argument = saved;
+    if (a.size() == 3 && still) still->onClick.argument = saved;
     if (outcome != tv::ClickOutcome::Clicked) return Fail(std::string("not clicked: ") + tv::ToString(outcome));
     return Ok();
 }

@@ -167,6 +167,7 @@ TEST_F(SliceScenario, BadCommandsFailAloneAndTheRunGoesOn) {
     } cases[] = {
         {"fly", "unknown command"},
         {"frames x", "whole number"},
+        {"seconds 1e12", "too many frames"},
         {"tp 1 2", "usage: tp X Y Z"},
         {"give 1 1", "no inventory"},
         {"press Nowhere", "no object"},
