@@ -108,7 +108,6 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<SceneObject*> changedTransforms_;
-    bool hooksDirty_ = false;
     float stepAccumulator_ = 0.0f;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;

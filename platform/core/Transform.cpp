@@ -56,14 +56,7 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
-    const Transform* parent = ParentOf(owner_);
-    if (parent) {
-        localPosition_ = parent->InverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
-    }
+    SetWorldPoseQuietly(p, q);
     Changed();
 }
 
