@@ -55,4 +55,11 @@ bool AssetFiles::ReadJson(const std::string& relativePath, nlohmann::json& out, 
     return true;
 }
 
+bool AssetFiles::ReadJsonNamed(const std::string& relativePath, nlohmann::json& out, std::string& error) {
+    std::string err;
+    if (ReadJson(relativePath, out, err)) return true;
+    error = err.rfind("bad JSON", 0) == 0 ? relativePath + ": " + err : err;
+    return false;
+}
+
 }  // namespace tv

@@ -21,6 +21,9 @@ public:
     // Reads and parses a JSON file (comments allowed). On failure returns false with `error`
     // saying what went wrong ("no such file", or the parser's line and column).
     static bool ReadJson(const std::string& relativePath, nlohmann::json& out, std::string& error);
+    // The same, but a parse error names the file first ("scenes/bad.json: bad JSON: ..."), as
+    // the other messages of ReadJson already do.
+    static bool ReadJsonNamed(const std::string& relativePath, nlohmann::json& out, std::string& error);
 };
 
 }  // namespace tv

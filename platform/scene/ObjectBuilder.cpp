@@ -13,6 +13,7 @@ namespace {
 
 struct Made {
     Component* component;
+    const ComponentType* type;
     const ComponentDesc* desc;
     std::string file;
     std::string objectPath;
@@ -46,7 +47,7 @@ bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const s
             return ctx.Fail("unknown component type \"" + cs.type + "\"");
         }
         Component& c = o.AdoptComponent(type->make(), type->name, type->hooks, false);
-        made.push_back({&c, &cs, ctx.file(), path, ComponentRegistry::Rank(type->name)});
+        made.push_back({&c, type, &cs, ctx.file(), path, ComponentRegistry::Rank(type->name)});
     }
     for (const ObjectDesc& child : desc.children) {
         if (!MakeTree(scene, child, &o, path, ctx, made, objects)) return false;
@@ -61,7 +62,6 @@ bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const s
 bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
     for (Made& m : made) {
         ctx.objectPath = m.objectPath;
-        const ComponentType* type = ComponentRegistry::Find(m.desc->type);
         ctx.SetFile(m.file);
         // In-code descriptions may leave the fields null: nothing to set.
         if (m.desc->fields.is_null()) continue;
@@ -74,8 +74,8 @@ bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
             auto from = m.desc->fieldFiles.find(it.key());
             ctx.SetFile(from != m.desc->fieldFiles.end() ? from->second : m.file);
             ctx.field = m.desc->type + "." + it.key();
-            auto setter = type->fields.find(it.key());
-            if (setter == type->fields.end()) return ctx.Fail("unknown field");
+            auto setter = m.type->fields.find(it.key());
+            if (setter == m.type->fields.end()) return ctx.Fail("unknown field");
             if (!setter->second(*m.component, it.value(), ctx)) return false;
         }
     }

@@ -25,7 +25,7 @@ bool ObjectDescReader::Splice(Json& v, std::string* splicedFrom) {
         }
         Json loaded;
         std::string err;
-        if (!AssetFiles::ReadJson(path, loaded, err)) return Fail(err.rfind("bad JSON", 0) == 0 ? path + ": " + err : err);
+        if (!AssetFiles::ReadJsonNamed(path, loaded, err)) return Fail(err);
         if (splicedFrom && splicedFrom->empty()) *splicedFrom = path;
         spliceStack_.push_back(path);
         const bool ok = Splice(loaded, splicedFrom);

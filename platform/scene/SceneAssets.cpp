@@ -29,11 +29,7 @@ std::shared_ptr<Template> LoadTemplate(const std::string& path, std::string& err
 std::shared_ptr<Material> LoadMaterial(const std::string& path, std::string& error) {
     const std::string file = AssetFiles::JsonPath(path);
     Json j;
-    std::string err;
-    if (!AssetFiles::ReadJson(file, j, err)) {
-        error = err.rfind("bad JSON", 0) == 0 ? file + ": " + err : err;
-        return nullptr;
-    }
+    if (!AssetFiles::ReadJsonNamed(file, j, error)) return nullptr;
     Scene scratch("read");
     BuildContext ctx(scratch, file);
     auto material = std::make_shared<Material>();

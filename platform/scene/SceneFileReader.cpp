@@ -24,11 +24,7 @@ bool SceneFileReader::ReadFile(size_t index) {
     const std::string path = files_[index].path;
     const bool isScene = index == 0;
     Json j;
-    std::string err;
-    if (!AssetFiles::ReadJson(path, j, err)) {
-        error_ = err.rfind("bad JSON", 0) == 0 ? path + ": " + err : err;
-        return false;
-    }
+    if (!AssetFiles::ReadJsonNamed(path, j, error_)) return false;
     ObjectDescReader reader(path);
     auto fail = [&](const std::string& key, const std::string& message) {
         reader.context().objectPath.clear();
@@ -107,11 +103,7 @@ bool SceneFileReader::Read(const std::string& sceneName, SceneData& out, std::st
 bool SceneFileReader::ReadTemplate(const std::string& path, Template& out, std::string& error) {
     const std::string file = AssetFiles::JsonPath(path);
     Json j;
-    std::string err;
-    if (!AssetFiles::ReadJson(file, j, err)) {
-        error = err.rfind("bad JSON", 0) == 0 ? file + ": " + err : err;
-        return false;
-    }
+    if (!AssetFiles::ReadJsonNamed(file, j, error)) return false;
     ObjectDescReader reader(file);
     ObjectDesc root;
     if (!reader.ReadObject(j, "", root)) {
