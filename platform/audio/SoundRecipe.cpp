@@ -58,7 +58,9 @@ bool ReadLayer(const Json& j, const std::string& where, SoundLayer& l, std::stri
                   "highpass", "envelope", "tremolo", "vibrato", "repeat"})) {
         return false;
     }
-    const std::string type = j.value("type", std::string("noise"));
+    // A non-text "type" is refused here rather than thrown by the JSON library.
+    const Json* typeValue = j.contains("type") ? &j["type"] : nullptr;
+    const std::string type = !typeValue ? "noise" : typeValue->is_string() ? typeValue->get<std::string>() : "";
     if (type == "noise") l.type = LayerType::Noise;
     else if (type == "tone") l.type = LayerType::Tone;
     else return r.Fail("type", "expected \"noise\" or \"tone\"");

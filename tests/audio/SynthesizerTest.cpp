@@ -120,6 +120,7 @@ TEST(SynthesizerTest, BadRecipesAreRefusedWithTheKeyNamed) {
         {Json::object(), "layers"},
         {{{"layers", Json::array()}}, "layers"},
         {{{"layers", {{{"type", "buzz"}}}}}, "type"},
+        {{{"layers", {{{"type", 5}}}}}, "type"},
         {{{"layers", {{{"envelope", {{"relase", 0.1}}}}}}}, "relase"},
         {{{"layers", {{{"seconds", -1}}}}}, "seconds"},
         {{{"layers", {{{"frequency", "high"}}}}}, "frequency"},
