@@ -63,13 +63,14 @@ UiHit UiInput::HitTest(const Scene& scene, Vec2 point, Vec2 screenSize) {
 bool UiInput::PointerDown(Scene& scene, int64_t id, Vec2 windowPos, Vec2 windowSize) {
     const UiScreen screen = UiScreen::ForWindow(windowSize);
     const Vec2 p = screen.ToReference(windowPos);
-    const UiHit hit = HitTest(scene, p, screen.size);
-    if (!hit.Any()) return false;
-    // A second down for the same id (a lost up event) starts afresh.
+    // A second down for the same id (a lost up event) starts afresh, also when it misses the
+    // UI: a stale press would keep the pointer from the world controls.
     if (auto old = pointers_.find(id); old != pointers_.end()) {
         if (Button* b = old->second.button.Get()) b->pressed = false;
         pointers_.erase(old);
     }
+    const UiHit hit = HitTest(scene, p, screen.size);
+    if (!hit.Any()) return false;
     Pointer ptr;
     ptr.start = p;
     if (hit.button && hit.button->interactable) {

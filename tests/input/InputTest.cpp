@@ -147,6 +147,20 @@ TEST_F(InputTest, UiTakesThePointerBeforeTheWorldControls) {
     EXPECT_EQ(probe().hits, (std::vector<int>{1, 1}));
 }
 
+TEST_F(InputTest, AFingerWhoseLiftWasLostStillWalksWhenItLandsOffTheUi) {
+    BuildHud();
+    // Down on the strike button, and its up event never arrives.
+    EXPECT_TRUE(Input::OnPointerDown(7, Px({1150, 150})));
+    // The same finger id lands on the bare left half: the joystick, not the old press.
+    EXPECT_FALSE(Input::OnPointerDown(7, {300, 400}));
+    EXPECT_FALSE(Get<tv::Button>("Hud/Strike").pressed);
+    Input::OnPointerMove(7, {300, 345});
+    EXPECT_NEAR(Input::Move().y, 0.5f, 1e-4f);
+    Input::OnPointerUp(7, {300, 345});
+    EXPECT_FALSE(Input::joystick().active);
+    EXPECT_TRUE(probe().hits.empty());
+}
+
 TEST_F(InputTest, BoundKeysPressTheirButtonsOnlyWhileShown) {
     BuildHud();
     EXPECT_FLOAT_EQ(Input::settings().mouseDegreesPerPixel, 0.2f);
