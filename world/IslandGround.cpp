@@ -99,8 +99,14 @@ bool IslandGround::Check(const Heightmap& map,
                 error = at + "height \"" + std::string(1, map.heights[r][c]) + "\" is not 0-9 or a-z";
                 return false;
             }
-            if (!columns.count(map.kinds[r][c])) {
+            const auto column = columns.find(map.kinds[r][c]);
+            if (column == columns.end()) {
                 error = at + "kind \"" + std::string(1, map.kinds[r][c]) + "\" has no column";
+                return false;
+            }
+            // Building takes the column's first template and repeats its last one.
+            if (column->second.empty()) {
+                error = at + "kind \"" + std::string(1, map.kinds[r][c]) + "\" has an empty column";
                 return false;
             }
         }

@@ -123,7 +123,7 @@ TEST_F(IslandTest, TheEdgeOfTheSeaIsWalled) {
 
 TEST(IslandGroundData, BadHeightMapsAreRefusedWithRowAndColumn) {
     auto piece = std::make_shared<tv::Template>();
-    std::map<char, std::vector<std::shared_ptr<const tv::Template>>> columns{{'g', {piece}}};
+    std::map<char, std::vector<std::shared_ptr<const tv::Template>>> columns{{'g', {piece}}, {'e', {}}};
     const struct {
         std::vector<std::string> heights, kinds;
         const char* expected;
@@ -133,6 +133,7 @@ TEST(IslandGroundData, BadHeightMapsAreRefusedWithRowAndColumn) {
         {{"12", "3!"}, {"gg", "gg"}, "row 2: column 2: height \"!\""},
         {{"12", "34"}, {"gg", "gx"}, "row 2: column 2: kind \"x\" has no column"},
         {{"12"}, {"gg", "gg"}, "heights has 1 rows but kinds has 2"},
+        {{"12"}, {"ge"}, "row 1: column 2: kind \"e\" has an empty column"},
     };
     for (const auto& c : cases) {
         Thornvale::IslandGround::Heightmap map;
