@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
+#include "tests/game/GameSceneFixture.h"
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Time.h"
-#include "platform/scene/AssetFiles.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/scene/Assets.h"
-#include "platform/scene/ObjectBuilder.h"
-#include "platform/scene/ObjectDescReader.h"
 #include "player/EquipmentManager.h"
 #include "player/Inventory.h"
 #include "player/ItemInfoManager.h"
@@ -26,27 +20,15 @@
 
 namespace itemstest {
 
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public gametest::GameSceneFixture {
 protected:
-    EngineFixture() {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
-        engine.SetScene(std::make_unique<tv::Scene>("test"));
-    }
-    ~EngineFixture() override {
-        engine.SetScene(nullptr);
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
-    }
+    EngineFixture() { engine.SetScene(std::make_unique<tv::Scene>("test")); }
 
-    tv::Scene& scene() { return *engine.scene(); }
     void Frames(int count, float dt = 1.0f / 64.0f) {
         for (int i = 0; i < count; ++i) engine.RunFrame(dt);
     }
     // Whole seconds of frames of 1/64 s (exact in binary, so timers land on 0 exactly).
     void Seconds(float s) { Frames(static_cast<int>(s * 64.0f + 0.5f)); }
-
-    tv::Engine engine;
 };
 
 // Ids 0..14 are blocks, 100..114 tools, 300..314 other items; id 50's type is out of range.
@@ -82,24 +64,9 @@ class HarvestFixture : public EngineFixture {
 protected:
     HarvestFixture() {
         tv::Assets::ClearCache();
-        nlohmann::json j;
-        std::string error;
-        const std::string file = "test/items/harvest.json";
-        EXPECT_TRUE(tv::AssetFiles::ReadJson(file, j, error)) << error;
-        tv::ObjectDescReader reader(file);
-        std::vector<tv::ObjectDesc> roots;
-        EXPECT_TRUE(reader.ReadObjectList(j["objects"], roots)) << reader.error();
-        loaded = tv::ObjectBuilder::BuildRoots(scene(), roots, file, error);
-        EXPECT_TRUE(loaded) << error;
+        loaded = BuildObjects("test/items/harvest.json");
     }
 
-    template <class T>
-    T& Get(const std::string& path) {
-        tv::SceneObject* o = scene().Find(path);
-        T* c = o ? o->GetComponent<T>() : nullptr;
-        if (!c) ADD_FAILURE() << "no component at " << path;
-        return *c;
-    }
     Thornvale::Player& player() { return Get<Thornvale::Player>("Player"); }
     Thornvale::EquipmentManager& equipment() { return Get<Thornvale::EquipmentManager>("Player/Equipment"); }
     Thornvale::GameCanvas& hud() { return Get<Thornvale::GameCanvas>("HUD"); }
@@ -109,11 +76,6 @@ protected:
     // How often a tool's swing or hit sound has played.
     int Plays(const std::string& tool, const std::string& sound) {
         return Get<tv::SoundSource>("Player/Equipment/" + tool + "/" + sound).playCount();
-    }
-    int Count(const std::string& name) {
-        int n = 0;
-        for (tv::SceneObject* o : scene().AllObjects()) n += (o->name == name && !o->IsDestroyed()) ? 1 : 0;
-        return n;
     }
 
     bool loaded = false;
