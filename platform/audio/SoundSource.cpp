@@ -1,5 +1,7 @@
 #include "platform/audio/SoundSource.h"
 
+#include <cmath>
+
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -16,7 +18,8 @@ void SoundSource::OnFrame() {
     const double length = clip ? clip->Seconds() : 0.0;
     if (position_ >= length) {
         if (loop && length > 0.0) {
-            while (position_ >= length) position_ -= length;
+            // One long frame (a resume) may pass the end of a short clip many times over.
+            position_ = std::fmod(position_, length);
         } else {
             playing_ = false;
             position_ = 0.0;
