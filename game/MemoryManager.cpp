@@ -22,6 +22,11 @@ std::string MemoryManager::lastDamagedCopy;
 
 namespace {
 
+// The record keys and what they hold, in save and restore order.
+constexpr const char* kRecordKeys[MemoryManager::kRecordCount] = {
+    MemoryManager::kPlayerKey, MemoryManager::kInventoryKey, MemoryManager::kWorldKey};
+constexpr const char* kRecordNames[MemoryManager::kRecordCount] = {"player", "inventory", "world"};
+
 Player* ThePlayer() {
     GameManager* game = GameManager::Instance();
     return game ? game->player.Get() : nullptr;
@@ -82,21 +87,20 @@ ReadSave ReadAll(const tv::Prefs& prefs) {
         save.fault = "the record count \"jc\" is " + std::to_string(count) + ", below 3";
         return save;
     }
-    const char* keys[] = {MemoryManager::kPlayerKey, MemoryManager::kInventoryKey, MemoryManager::kWorldKey};
-    const char* names[] = {"player", "inventory", "world"};
     for (int i = 0; i < MemoryManager::kRecordCount; ++i) {
-        if (!prefs.HasKey(keys[i])) {
-            save.fault = std::string("the ") + names[i] + " record (key \"" + keys[i] + "\") is missing";
+        if (!prefs.HasKey(kRecordKeys[i])) {
+            save.fault = std::string("the ") + kRecordNames[i] + " record (key \"" + kRecordKeys[i] + "\") is missing";
             return save;
         }
-        const std::string text = prefs.GetString(keys[i]);
+        const std::string text = prefs.GetString(kRecordKeys[i]);
         std::string error;
         bool ok = false;
         if (i == 0) ok = (save.player = PlayerDataFromJson(text, error)).has_value();
         if (i == 1) ok = (save.inventory = InventoryDataFromJson(text, error)).has_value();
         if (i == 2) ok = (save.world = WorldDataFromJson(text, error)).has_value();
         if (!ok) {
-            save.fault = std::string("the ") + names[i] + " record (key \"" + keys[i] + "\") does not read: " + error;
+            save.fault = std::string("the ") + kRecordNames[i] + " record (key \"" + kRecordKeys[i] +
+                         "\") does not read: " + error;
             return save;
         }
     }
@@ -119,7 +123,7 @@ void MemoryManager::Save() {
     const std::string texts[kRecordCount] = {ToJson(player->GetData()), ToJson(inventory->GetData()),
                                              ToJson(world->GetData())};
     tv::Prefs& prefs = tv::Prefs::Shared();
-    for (int i = 0; i < kRecordCount; ++i) prefs.SetString(std::to_string(i), texts[i]);
+    for (int i = 0; i < kRecordCount; ++i) prefs.SetString(kRecordKeys[i], texts[i]);
     prefs.SetInt(kCountKey, kRecordCount);
     prefs.SetString(kMarkerKey, kMarker);
     prefs.Flush();
