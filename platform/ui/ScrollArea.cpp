@@ -6,14 +6,15 @@
 
 namespace tv {
 
-float ScrollArea::MaxOffset() const {
+float ScrollArea::MaxOffset(Vec2 screenSize) const {
     const RectTransform* area = GetComponent<RectTransform>();
     const RectTransform* c = content.Get();
     if (!area || !c) return 0.0f;
-    return std::max(0.0f, c->ReferenceRect().Size().y - area->ReferenceRect().Size().y);
+    return std::max(0.0f, c->ReferenceRect(screenSize).Size().y - area->ReferenceRect(screenSize).Size().y);
 }
 
-void ScrollArea::SetOffset(float offset) {
+void ScrollArea::SetOffset(float offset, Vec2 screenSize) {
+    screenSize_ = screenSize;
     // NaN would stick forever; treat it as the top.
     if (!(offset == offset)) offset = 0.0f;
     offset_ = std::clamp(offset, 0.0f, MaxOffset());

@@ -18,14 +18,19 @@ public:
     // bottom.
     float offset() const { return offset_; }
     // Held to 0..MaxOffset() (0 when the content is shorter than the area).
-    void SetOffset(float offset);
+    void SetOffset(float offset) { SetOffset(offset, screenSize_); }
+    // The same on a screen of `screenSize` reference units (UiScreen::size), which the calls
+    // without one then keep: an area stretched by its anchors is taller on a tall screen.
+    void SetOffset(float offset, Vec2 screenSize);
     void ScrollBy(float delta) { SetOffset(offset_ + delta); }
-    float MaxOffset() const;
+    float MaxOffset() const { return MaxOffset(screenSize_); }
+    float MaxOffset(Vec2 screenSize) const;
 
     void OnFrame() override;
 
 private:
     float offset_ = 0.0f;
+    Vec2 screenSize_{UiScreen::kReferenceWidth, UiScreen::kReferenceHeight};
 };
 
 }  // namespace tv

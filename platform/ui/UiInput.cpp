@@ -101,7 +101,7 @@ void UiInput::PointerMove(Scene& scene, int64_t id, Vec2 windowPos, Vec2 windowS
     }
     if (area && ptr.dragging) {
         // Dragging up (y grows in reference units) brings the lower content into view.
-        area->SetOffset(ptr.startOffset + (p.y - ptr.start.y));
+        area->SetOffset(ptr.startOffset + (p.y - ptr.start.y), screen.size);
         return;
     }
     if (Button* b = ptr.button.Get()) {
@@ -129,7 +129,8 @@ bool UiInput::Wheel(Scene& scene, Vec2 windowPos, Vec2 windowSize, float notches
     const UiHit hit = HitTest(scene, screen.ToReference(windowPos), screen.size);
     if (!hit.scrollArea) return false;
     // A wheel turned towards the player (negative) scrolls down the list.
-    hit.scrollArea->ScrollBy(-notches * hit.scrollArea->wheelStep);
+    ScrollArea* area = hit.scrollArea;
+    area->SetOffset(area->offset() - notches * area->wheelStep, screen.size);
     return true;
 }
 

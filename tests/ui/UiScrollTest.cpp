@@ -96,5 +96,25 @@ TEST_F(UiScrollTest, WheelAndShrinkingContentStayInBounds) {
     EXPECT_FLOAT_EQ(list().offset(), 50.0f);
 }
 
+TEST_F(UiScrollTest, AStretchedAreaOnATallScreenScrollsOnlyWhatItHides) {
+    // Stretched to the screen's height less 420: 300 high at 720, 540 at the 960 of a 4:3
+    // window, where the 500-high content fits and nothing may scroll.
+    auto& area = Get<tv::RectTransform>("Canvas/List");
+    area.anchorMin = {0, 0};
+    area.anchorMax = {1, 1};
+    area.position = {0, 0};
+    area.size = {0, -420};
+    EXPECT_FLOAT_EQ(list().MaxOffset(), 200.0f);
+    const Vec2 tall{1024, 768};
+    // The area's middle, reference (640, 480), is window pixel (512, 384) at a scale of 0.8.
+    ui.PointerDown(scene(), 1, {512, 384}, tall);
+    ui.PointerMove(scene(), 1, {512, 304}, tall);
+    ui.PointerUp(scene(), 1, {512, 304}, tall);
+    EXPECT_FLOAT_EQ(list().offset(), 0.0f);
+    EXPECT_TRUE(ui.Wheel(scene(), {512, 384}, tall, -2.0f));
+    engine.RunFrame(0.02f);
+    EXPECT_FLOAT_EQ(list().offset(), 0.0f);
+}
+
 }  // namespace
 }  // namespace tvtest
