@@ -71,6 +71,8 @@ bool SdlFrontEnd::Open(const FrontEndOptions& options) {
     UpdateSize();
     input_ = std::make_unique<SdlInputBridge>(window_);
     Screenshot::SetFrontEndPresent(true);
+    // A signal that ended an earlier window of this process must not end this one at once.
+    g_stopSignal = 0;
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
     return true;
@@ -150,6 +152,10 @@ void SdlFrontEnd::End(Engine& engine) {
 }
 
 bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
+    if (!input_) {
+        Log::Warning("the window is not open; nothing to run");
+        return false;
+    }
     if (!begun_) Begin(engine);
     const double frameStart = Now();
     // 1. Events.
@@ -200,7 +206,8 @@ bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
 }
 
 int SdlFrontEnd::Run(Engine& engine) {
-    if (!window_ || !drawer_) return 1;
+    // Open can fail after making the drawer (shaders that do not build); input comes last.
+    if (!window_ || !drawer_ || !input_) return 1;
     Begin(engine);
     while (Step(engine)) {
     }

@@ -286,6 +286,22 @@ TEST_F(FrontEndDraw, LeavingAndMinimisingTellTheGameToPause) {
     EXPECT_EQ(engine.scene()->frameCount(), 6u) << "the signal ends the loop at once";
 }
 
+TEST_F(FrontEndDraw, ASignalEndsOnlyTheWindowItReached) {
+    TV_NEED_DISPLAY();
+    AddCamera("camera", {0, 0, -4}, kSky);
+    Probe().onFrame = [](int frame) {
+        if (frame == 2) std::raise(SIGTERM);
+    };
+    tv::FrontEndOptions o;
+    o.maxFrames = 100;
+    EXPECT_EQ(tv::SdlFrontEnd::Run(engine, o), 0);
+    ASSERT_EQ(engine.scene()->frameCount(), 2u);
+    // The console opens windows one after another in one process.
+    o.maxFrames = 3;
+    EXPECT_EQ(tv::SdlFrontEnd::Run(engine, o), 0);
+    EXPECT_EQ(engine.scene()->frameCount(), 5u) << "the next window runs its frames";
+}
+
 TEST_F(FrontEndDraw, ScreenshotAskedForByGameCodeIsWrittenNextFrame) {
     TV_NEED_DISPLAY();
     AddCamera("camera", {0, 0, -4}, kSky);
