@@ -115,9 +115,9 @@ void GlSceneDrawer::DrawEmpty() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlSceneDrawer::UpdateStatic(const Scene& scene) {
+void GlSceneDrawer::UpdateStatic(const std::vector<MeshRenderer*>& drawn) {
     std::vector<StaticPiece> pieces;
-    for (const MeshRenderer* r : MeshRenderer::InScene(scene)) {
+    for (const MeshRenderer* r : drawn) {
         // Pictures need their own texture: they are drawn one by one.
         if (!r->isStatic || r->sprite) continue;
         pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer});
@@ -144,7 +144,9 @@ void GlSceneDrawer::Draw(Scene& scene) {
     ++framesDrawn_;
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    UpdateStatic(scene);
+    // One walk of the renderers serves both the static chunks and the moving ones.
+    const std::vector<MeshRenderer*> drawn = MeshRenderer::InScene(scene);
+    UpdateStatic(drawn);
 
     LightSet lights;
     std::vector<Light*> on = Light::InScene(scene);
@@ -157,7 +159,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
     }
 
     std::vector<MeshRenderer*> renderers;
-    for (MeshRenderer* r : MeshRenderer::InScene(scene)) {
+    for (MeshRenderer* r : drawn) {
         if (!r->isStatic || r->sprite) renderers.push_back(r);
     }
     stats_.renderers = static_cast<int>(renderers.size());

@@ -52,7 +52,8 @@ public:
 
 private:
     struct LightSet;
-    void UpdateStatic(const Scene& scene);
+    // Feeds the static ones of `drawn` to the batcher and uploads the chunks that changed.
+    void UpdateStatic(const std::vector<MeshRenderer*>& drawn);
     void DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers, const LightSet& lights);
     void DrawRenderer(const MeshRenderer& r);
 
