@@ -13,6 +13,10 @@
 
 namespace tv {
 
+// Shapes must sink into each other by more than this to count as overlapping; faces that only
+// touch (a piece beside its neighbour) do not. Triggers and box queries judge alike.
+inline constexpr float kOverlapDepth = 1e-4f;
+
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }

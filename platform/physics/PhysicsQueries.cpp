@@ -12,7 +12,6 @@ namespace {
 
 // Rays longer than this are cut short (an "endless" ray still needs an end for Bullet).
 constexpr float kMaxRayLength = 100000.0f;
-constexpr float kOverlapDepth = 1e-4f;
 
 bool IsUnder(const SceneObject& object, const SceneObject* ancestor) {
     if (!ancestor) return false;

@@ -9,9 +9,6 @@ namespace tv {
 
 namespace {
 
-// Shapes must sink into each other by more than this to count as overlapping; faces that only
-// touch (a piece beside its neighbour) do not.
-constexpr float kOverlapDepth = 1e-4f;
 // Moves are swept this far above where the body is, so the floor it rests on does not stop it
 // at every seam between two pieces.
 constexpr float kSweepLift = 0.05f;
