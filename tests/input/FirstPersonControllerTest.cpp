@@ -138,7 +138,7 @@ TEST_F(FirstPersonControllerTest, StandsStillWhileThePauseLasts) {
 }
 
 TEST_F(FirstPersonControllerTest, JumpButtonHandlerJumpsToo) {
-    tv::ObjectDesc hud = CanvasSpec("Hud", 0);
+    tv::ObjectDesc hud = CanvasDesc("Hud", 0);
     tv::ObjectDesc jump = Named("Jump");
     jump.With(Rect({1150, 300}, {100, 100}));
     jump.With({"Button", {{"onClick", {"Player", "JumpButton"}}}});

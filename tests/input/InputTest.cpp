@@ -17,8 +17,8 @@ class InputTest : public UiFixture {
 protected:
     // A HUD with a strike and a pause button, and bindings that press them.
     void BuildHud() {
-        tv::ObjectDesc hud = CanvasSpec("Hud", 0);
-        hud.Child(ButtonSpec("Strike", {1150, 150}, {120, 120}, 1));
+        tv::ObjectDesc hud = CanvasDesc("Hud", 0);
+        hud.Child(ButtonDesc("Strike", {1150, 150}, {120, 120}, 1));
         tv::ObjectDesc pause = Named("Pause");
         pause.With(Rect({1240, 680}, {60, 60}));
         pause.With({"Button", {{"onClick", {"Probe", "PauseButton"}}}});

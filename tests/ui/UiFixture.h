@@ -42,14 +42,14 @@ inline tv::ObjectDesc Named(std::string name) {
 }
 
 // A canvas object with the given sort order.
-inline tv::ObjectDesc CanvasSpec(std::string name, int sortOrder, bool shown = true) {
+inline tv::ObjectDesc CanvasDesc(std::string name, int sortOrder, bool shown = true) {
     tv::ObjectDesc o = Named(std::move(name));
     o.With({"Canvas", {{"sortOrder", sortOrder}, {"shown", shown}}});
     return o;
 }
 
 // A button that calls Probe's HitButton with `arg`.
-inline tv::ObjectDesc ButtonSpec(std::string name, tv::Vec2 center, tv::Vec2 size, int arg, bool interactable = true) {
+inline tv::ObjectDesc ButtonDesc(std::string name, tv::Vec2 center, tv::Vec2 size, int arg, bool interactable = true) {
     tv::ObjectDesc o = Named(std::move(name));
     o.With(Rect(center, size));
     o.With({"Image", tv::Json::object()});

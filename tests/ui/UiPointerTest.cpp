@@ -14,13 +14,13 @@ class UiPointerTest : public UiFixture {
 protected:
     // Three canvases stacked over the middle of the screen, each with a button there.
     void SetUp() override {
-        tv::ObjectDesc low = CanvasSpec("Low", 0);
-        low.Child(ButtonSpec("Back", {640, 360}, {300, 300}, 1));
-        low.Child(ButtonSpec("Side", {100, 100}, {100, 100}, 4));
-        tv::ObjectDesc high = CanvasSpec("High", 5);
-        high.Child(ButtonSpec("Front", {640, 360}, {100, 100}, 2));
-        tv::ObjectDesc hidden = CanvasSpec("Hidden", 10, false);
-        hidden.Child(ButtonSpec("Ghost", {640, 360}, {100, 100}, 3));
+        tv::ObjectDesc low = CanvasDesc("Low", 0);
+        low.Child(ButtonDesc("Back", {640, 360}, {300, 300}, 1));
+        low.Child(ButtonDesc("Side", {100, 100}, {100, 100}, 4));
+        tv::ObjectDesc high = CanvasDesc("High", 5);
+        high.Child(ButtonDesc("Front", {640, 360}, {100, 100}, 2));
+        tv::ObjectDesc hidden = CanvasDesc("Hidden", 10, false);
+        hidden.Child(ButtonDesc("Ghost", {640, 360}, {100, 100}, 3));
         Build({high, low, hidden});
     }
 
@@ -140,7 +140,7 @@ TEST_F(UiPointerTest, ClickByPathActsOnlyAsAPointerCould) {
     EXPECT_EQ(tv::UiInput::ClickButton(scene(), "Low/Side"), tv::ClickOutcome::NotShown);
 
     // A button outside any canvas is never on screen.
-    tv::ObjectDesc loose = ButtonSpec("Loose", {10, 10}, {10, 10}, 9);
+    tv::ObjectDesc loose = ButtonDesc("Loose", {10, 10}, {10, 10}, 9);
     Build({loose});
     EXPECT_EQ(tv::UiInput::ClickButton(scene(), "Loose"), tv::ClickOutcome::NotShown);
 

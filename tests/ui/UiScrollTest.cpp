@@ -14,17 +14,17 @@ class UiScrollTest : public UiFixture {
 protected:
     // A 200-high window at y 200..400 onto 500-high content whose first cell sits at its top.
     void SetUp() override {
-        tv::ObjectDesc canvas = CanvasSpec("Canvas", 0);
+        tv::ObjectDesc canvas = CanvasDesc("Canvas", 0);
         tv::ObjectDesc area = Named("List");
         area.With(Rect({640, 300}, {300, 200}));
         area.With({"ScrollArea", {{"content", "Canvas/List/Content"}}});
         tv::ObjectDesc content = Named("Content");
         content.With({"RectTransform",
                       {{"anchorMin", {0, 1}}, {"anchorMax", {1, 1}}, {"pivot", {0.5, 1}}, {"size", {0, 500}}}});
-        tv::ObjectDesc top = ButtonSpec("Top", {0, 0}, {100, 50}, 1);
+        tv::ObjectDesc top = ButtonDesc("Top", {0, 0}, {100, 50}, 1);
         top.components[0] = {"RectTransform",
                              {{"anchorMin", {0.5, 1}}, {"anchorMax", {0.5, 1}}, {"position", {0, -40}}, {"size", {100, 50}}}};
-        tv::ObjectDesc bottom = ButtonSpec("Bottom", {0, 0}, {100, 50}, 2);
+        tv::ObjectDesc bottom = ButtonDesc("Bottom", {0, 0}, {100, 50}, 2);
         bottom.components[0] = {"RectTransform",
                                 {{"anchorMin", {0.5, 0}}, {"anchorMax", {0.5, 0}}, {"position", {0, 40}}, {"size", {100, 50}}}};
         content.Child(top);
