@@ -2,6 +2,7 @@
 // An animation controller: named booleans and triggers that game code sets, read by the
 // procedural motions of the front end (a tool swing, a walk cycle, a fall on death).
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -16,7 +17,7 @@ public:
         return it != bools_.end() && it->second;
     }
     // A trigger stays set until a motion consumes it.
-    void SetTrigger(const std::string& name) { triggers_[name] = true; }
+    void SetTrigger(const std::string& name) { triggers_.insert(name); }
     void ResetTrigger(const std::string& name) { triggers_.erase(name); }
     bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
     // Reads and clears a trigger.
@@ -24,7 +25,7 @@ public:
 
 private:
     std::map<std::string, bool> bools_;
-    std::map<std::string, bool> triggers_;
+    std::set<std::string> triggers_;
 };
 
 }  // namespace tv

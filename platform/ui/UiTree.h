@@ -3,7 +3,6 @@
 // shown canvases by sort order (equal orders by tree order, later on top), and inside a canvas
 // its objects in tree order, later on top. A canvas nested in another one is a canvas of its
 // own, shown only while every canvas above it is.
-#include <functional>
 #include <vector>
 
 #include "platform/core/Math.h"
