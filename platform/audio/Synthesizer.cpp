@@ -85,6 +85,9 @@ void RenderInstance(const SoundLayer& l, const Instance& in, Noise& noise, std::
     const size_t first = static_cast<size_t>(in.start * kRate);
     const size_t count = static_cast<size_t>(in.seconds * kRate);
     float phase = 0.0f, low = 0.0f, highState = 0.0f;
+    // The filters' coefficients cost an exp each; only a sliding low-pass needs one per sample.
+    const float lowFixed = Coefficient(l.lowpass);
+    const float high = Coefficient(l.highpass);
     for (size_t i = 0; i < count && first + i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
         const float f = in.seconds > 0.0f ? t / in.seconds : 0.0f;
@@ -99,11 +102,11 @@ void RenderInstance(const SoundLayer& l, const Instance& in, Noise& noise, std::
             phase -= std::floor(phase);
         }
         if (l.lowpass > 0.0f) {
-            low += Coefficient(Slide(l.lowpass, l.toLowpass, f)) * (x - low);
+            low += (l.toLowpass ? Coefficient(Slide(l.lowpass, l.toLowpass, f)) : lowFixed) * (x - low);
             x = low;
         }
         if (l.highpass > 0.0f) {
-            highState += Coefficient(l.highpass) * (x - highState);
+            highState += high * (x - highState);
             x -= highState;
         }
         float gain = in.gain * l.volume * EnvelopeAt(l.envelope, t, in.seconds);
