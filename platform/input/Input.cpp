@@ -122,6 +122,10 @@ void Input::OnMouseWheel(Vec2 position, float notches) {
 
 bool Input::OnPointerDown(int64_t id, Vec2 position) {
     State& s = S();
+    // A down for an id still held (its up event was lost) lets go of the old role first, or a
+    // joystick left pushed would walk the player on for good.
+    if (s.joystick.active && s.joystickPointer == id) s.joystick = {};
+    if (s.looking && s.lookPointer == id) s.looking = false;
     if (Scene* scene = CurrentScene()) {
         if (s.ui.PointerDown(*scene, id, position, s.windowSize)) return true;
     }

@@ -147,8 +147,27 @@ TEST_F(InputTest, UiTakesThePointerBeforeTheWorldControls) {
     EXPECT_EQ(probe().hits, (std::vector<int>{1, 1}));
 }
 
-TEST_F(InputTest, AFingerWhoseLiftWasLostStillWalksWhenItLandsOffTheUi) {
+TEST_F(InputTest, AFingerWhoseLiftWasLostStartsAfreshOnItsNextDown) {
     BuildHud();
+    // Walking, then the lift is lost and the same finger id taps the strike button: the player
+    // must not walk on.
+    Input::OnPointerDown(3, {300, 400});
+    Input::OnPointerMove(3, {300, 345});
+    EXPECT_NEAR(Input::Move().y, 0.5f, 1e-4f);
+    EXPECT_TRUE(Input::OnPointerDown(3, Px({1150, 150})));
+    EXPECT_FALSE(Input::joystick().active);
+    EXPECT_EQ(Input::Move(), Vec2(0.0f));
+    Input::OnPointerUp(3, Px({1150, 150}));
+    EXPECT_EQ(probe().hits, std::vector<int>{1});
+    probe().hits.clear();
+
+    // Looking, lift lost, the same id lands elsewhere on the look half: no jump of the view.
+    Input::OnPointerDown(4, {900, 300});
+    Input::OnPointerDown(4, {1000, 500});
+    Input::OnPointerMove(4, {1010, 500});
+    EXPECT_NEAR(Input::TakeLook().x, 2.5f, 1e-4f);
+    Input::OnPointerUp(4, {1010, 500});
+
     // Down on the strike button, and its up event never arrives.
     EXPECT_TRUE(Input::OnPointerDown(7, Px({1150, 150})));
     // The same finger id lands on the bare left half: the joystick, not the old press.
