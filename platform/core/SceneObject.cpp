@@ -91,6 +91,9 @@ Component& SceneObject::AdoptComponent(std::unique_ptr<Component> component, std
     return c;
 }
 
-void SceneObject::NoteTransformChanged() { scene_->NoteTransformChanged(*this); }
+void SceneObject::NoteTransformChanged() {
+    ++transformStamp;
+    scene_->NoteTransformChanged(*this);
+}
 
 }  // namespace tv

@@ -2,6 +2,7 @@
 // A scene object: a name, a transform, an active flag, a tag, a layer, children and components.
 // Objects are made and destroyed through their Scene; destruction is marked at once and carried
 // out at the end of the frame, children with their parent.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ public:
     // Engine side: the transform changed (the scene tells physics once per step).
     void NoteTransformChanged();
     bool transformDirty = false;
+    // Counts the changes of this object's own transform (not its parents'), so a reader can
+    // tell cheaply whether anything moved since it last looked.
+    uint64_t transformStamp = 0;
 
 private:
     friend class Scene;

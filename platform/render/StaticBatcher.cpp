@@ -5,6 +5,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "platform/core/SceneObject.h"
 #include "platform/render/Primitives.h"
 
 namespace tv {
@@ -88,6 +89,24 @@ size_t StaticBatcher::BatchCount() const {
     size_t n = 0;
     for (const auto& [key, chunk] : chunks_) n += chunk.batches.size();
     return n;
+}
+
+uint64_t StaticBatcher::Fingerprint(const std::vector<MeshRenderer*>& renderers, uint64_t structureVersion) {
+    uint64_t h = 1469598103934665603ull ^ structureVersion;
+    auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (const MeshRenderer* r : renderers) {
+        if (!r->isStatic || r->sprite) continue;
+        mix(reinterpret_cast<uintptr_t>(r));
+        // A piece moves when its own transform or any parent's does.
+        for (const SceneObject* o = &r->object(); o; o = o->parent()) mix(o->transformStamp);
+        mix(static_cast<uint64_t>(r->shape));
+        mix(reinterpret_cast<uintptr_t>(r->material.get()));
+        uint32_t bits[4];
+        std::memcpy(bits, &r->color, sizeof bits);
+        for (uint32_t b : bits) mix(b);
+        mix(static_cast<uint64_t>(r->object().layer));
+    }
+    return h;
 }
 
 int StaticBatcher::Update(const std::vector<StaticPiece>& pieces) {

@@ -51,6 +51,10 @@ public:
     void Clear() { chunks_.clear(); }
 
     static ChunkKey ChunkOf(const Vec3& position);
+    // A cheap summary of every static renderer's object, placement stamps, shape, material,
+    // colour and layer: while it stays the same, no piece was made, freed, moved or recoloured
+    // and Update can be skipped.
+    static uint64_t Fingerprint(const std::vector<MeshRenderer*>& renderers, uint64_t structureVersion);
 
 private:
     std::map<ChunkKey, StaticChunk> chunks_;

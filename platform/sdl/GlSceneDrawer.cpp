@@ -115,7 +115,16 @@ void GlSceneDrawer::DrawEmpty() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlSceneDrawer::UpdateStatic(const std::vector<MeshRenderer*>& drawn) {
+void GlSceneDrawer::UpdateStatic(const std::vector<MeshRenderer*>& drawn, uint64_t structureVersion) {
+    // Most frames change no static piece: then the batches stand as they are.
+    const uint64_t fingerprint = StaticBatcher::Fingerprint(drawn, structureVersion);
+    if (staticBuilt_ && fingerprint == staticFingerprint_) {
+        stats_.chunksRebuilt = 0;
+        stats_.staticBatches = static_cast<int>(batcher_.BatchCount());
+        return;
+    }
+    staticBuilt_ = true;
+    staticFingerprint_ = fingerprint;
     std::vector<StaticPiece> pieces;
     for (const MeshRenderer* r : drawn) {
         // Pictures need their own texture: they are drawn one by one.
@@ -146,7 +155,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
     glDisable(GL_SCISSOR_TEST);
     // One walk of the renderers serves both the static chunks and the moving ones.
     const std::vector<MeshRenderer*> drawn = MeshRenderer::InScene(scene);
-    UpdateStatic(drawn);
+    UpdateStatic(drawn, scene.structureVersion());
 
     LightSet lights;
     std::vector<Light*> on = Light::InScene(scene);

@@ -53,7 +53,7 @@ public:
 private:
     struct LightSet;
     // Feeds the static ones of `drawn` to the batcher and uploads the chunks that changed.
-    void UpdateStatic(const std::vector<MeshRenderer*>& drawn);
+    void UpdateStatic(const std::vector<MeshRenderer*>& drawn, uint64_t structureVersion);
     void DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers, const LightSet& lights);
     void DrawRenderer(const MeshRenderer& r);
 
@@ -67,6 +67,9 @@ private:
         std::vector<std::unique_ptr<GlMesh>> meshes;
     };
     std::map<ChunkKey, GpuChunk> gpuChunks_;
+    // What the static pieces looked like when the batches were last brought up to date.
+    uint64_t staticFingerprint_ = 0;
+    bool staticBuilt_ = false;
     int width_ = 1280, height_ = 720;
     DrawStats stats_;
     bool ready_ = false;
