@@ -25,16 +25,22 @@ std::vector<tv::StaticPiece> Gather(const tv::Scene& scene) {
     return pieces;
 }
 
-void UnchangedFrame(benchmark::State& state) {
+// The real game scene after its first frame; false (the benchmark skipped) when it won't load.
+bool StartGame(tv::Engine& engine, benchmark::State& state) {
     tv::Log::SetEcho(false);
     tv::Time::Reset();
-    tv::Engine engine;
     std::string error;
     if (!tv::SceneLoader::StartIn(engine, "game", error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return false;
     }
     engine.RunFrame(1.0f / 60.0f);
+    return true;
+}
+
+void UnchangedFrame(benchmark::State& state) {
+    tv::Engine engine;
+    if (!StartGame(engine, state)) return;
     tv::StaticBatcher batcher;
     batcher.Update(Gather(*engine.scene()));
     size_t pieces = 0;
@@ -51,15 +57,8 @@ BENCHMARK(UnchangedFrame)->Unit(benchmark::kMillisecond);
 
 // What the front end pays instead on such a frame: one pass to see that nothing changed.
 void UnchangedFrameCheck(benchmark::State& state) {
-    tv::Log::SetEcho(false);
-    tv::Time::Reset();
     tv::Engine engine;
-    std::string error;
-    if (!tv::SceneLoader::StartIn(engine, "game", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    engine.RunFrame(1.0f / 60.0f);
+    if (!StartGame(engine, state)) return;
     const uint64_t first = tv::StaticBatcher::Fingerprint(tv::MeshRenderer::InScene(*engine.scene()), 0);
     int changed = 0;
     for (auto _ : state) {
