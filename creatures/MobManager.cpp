@@ -4,13 +4,9 @@
 
 namespace Thornvale {
 
-tv::Ref<MobManager> MobManager::instance;
-
-MobManager* MobManager::Instance() { return instance.Get(); }
-
 void MobManager::OnCreate() {
     // A second population in the same scene does not replace the first.
-    if (!instance) instance = tv::Ref<MobManager>(this);
+    RegisterInstance();
 }
 
 void MobManager::TImeOfDay(TimesOfDayEnum timeOfDay) {

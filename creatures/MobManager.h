@@ -4,16 +4,14 @@
 #include <optional>
 
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "platform/core/Ref.h"
 #include "world/TimesOfDayEnum.h"
 
 namespace Thornvale {
 
-class MobManager : public tv::Component {
+class MobManager : public tv::Component, public tv::RegisteredInstance<MobManager> {
 public:
-    // The registered population, or nullptr (a manager of a finished scene counts as none).
-    static MobManager* Instance();
-
     void OnCreate() override;
 
     // The time-of-day report of a day/night element that was switched fully on.
@@ -23,8 +21,6 @@ public:
     std::optional<TimesOfDayEnum> lastTimeOfDay;
     int reportCount = 0;
 
-private:
-    static tv::Ref<MobManager> instance;
 };
 
 }  // namespace Thornvale

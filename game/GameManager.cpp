@@ -10,13 +10,9 @@
 
 namespace Thornvale {
 
-tv::Ref<GameManager> GameManager::instance;
-
-GameManager* GameManager::Instance() { return instance.Get(); }
-
 void GameManager::OnCreate() {
     // A second manager is not registered, but still builds or restores the game.
-    if (!instance) instance = tv::Ref<GameManager>(this);
+    RegisterInstance();
     if (MemoryManager::WasSaved()) {
         Load();
     } else {

@@ -3,6 +3,7 @@
 // world, just before the first frame it starts play, and it saves when the app goes to the
 // background.
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/FieldCodec.h"
 #include "world/MapPrefab.h"
@@ -11,11 +12,8 @@ namespace Thornvale {
 
 class Player;
 
-class GameManager : public tv::Component {
+class GameManager : public tv::Component, public tv::RegisteredInstance<GameManager> {
 public:
-    // The registered manager, or nullptr (a manager of a finished scene counts as none).
-    static GameManager* Instance();
-
     tv::Ref<Player> player;
     // The template of the initial map.
     tv::TemplateRef<MapPrefab> map;
@@ -31,8 +29,6 @@ public:
 private:
     void Load();
     void NewGame();
-
-    static tv::Ref<GameManager> instance;
 };
 
 }  // namespace Thornvale

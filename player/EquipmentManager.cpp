@@ -9,8 +9,6 @@
 
 namespace Thornvale {
 
-tv::Ref<EquipmentManager> EquipmentManager::instance;
-
 bool Armor::ReadJson(Armor& out, const tv::Json& v, tv::BuildContext& ctx) {
     return ReadRecordFields(v, ctx, "an armour",
                             {Member("id", out.id, ctx), Member("armorPoints", out.armorPoints, ctx),
@@ -18,7 +16,7 @@ bool Armor::ReadJson(Armor& out, const tv::Json& v, tv::BuildContext& ctx) {
 }
 
 void EquipmentManager::OnCreate() {
-    if (!instance) instance = this;
+    RegisterInstance();
 }
 
 void EquipmentManager::OnFrame() {

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "player/Armor.h"
 #include "player/Weapon.h"
 
 namespace Thornvale {
 
-class EquipmentManager : public tv::Component {
+class EquipmentManager : public tv::Component, public tv::RegisteredInstance<EquipmentManager> {
 public:
     // The entry worn at a new game; never taken from the inventory.
     static constexpr int32_t kNoArmorId = 299;
@@ -21,8 +22,6 @@ public:
     std::vector<Armor> armors;
     std::optional<Armor> currentArmor;
 
-    // The registered manager, or nullptr when none is alive.
-    static EquipmentManager* Instance() { return instance.Get(); }
 
     void OnCreate() override;
     void OnFrame() override;
@@ -39,7 +38,6 @@ public:
     float cooldown() const { return timer; }
 
 private:
-    static tv::Ref<EquipmentManager> instance;
     float cd = 0.4f;
     float timer = 0.0f;
 };

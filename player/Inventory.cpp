@@ -9,10 +9,8 @@
 
 namespace Thornvale {
 
-tv::Ref<Inventory> Inventory::instance;
-
 void Inventory::OnCreate() {
-    if (!instance) instance = this;
+    RegisterInstance();
 }
 
 std::vector<ItemCell>* Inventory::GetList(int id) {

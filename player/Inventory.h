@@ -6,15 +6,13 @@
 
 #include "game/InventoryData.h"
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "player/ItemCell.h"
 
 namespace Thornvale {
 
-class Inventory : public tv::Component {
+class Inventory : public tv::Component, public tv::RegisteredInstance<Inventory> {
 public:
-    // The registered inventory, or nullptr when none is alive.
-    static Inventory* Instance() { return instance.Get(); }
-
     void OnCreate() override;
 
     std::vector<ItemCell>& BlockCells() { return blockCells; }
@@ -41,7 +39,6 @@ private:
     // The list the catalogue files `id` under, or nullptr (no entry, or a type out of range).
     std::vector<ItemCell>* GetList(int id);
 
-    static tv::Ref<Inventory> instance;
     int32_t capacity_ = 12;
     std::vector<ItemCell> blockCells;
     std::vector<ItemCell> toolCells;

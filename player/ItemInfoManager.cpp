@@ -8,8 +8,6 @@
 
 namespace Thornvale {
 
-tv::Ref<ItemInfoManager> ItemInfoManager::instance;
-
 bool ItemInfo::ReadJson(ItemInfo& out, const tv::Json& v, tv::BuildContext& ctx) {
     return ReadRecordFields(v, ctx, "an item info",
                             {Member("name", out.name, ctx), Member("id", out.id, ctx), Member("sprite", out.sprite, ctx),
@@ -30,7 +28,7 @@ bool BuildInfo::ReadJson(BuildInfo& out, const tv::Json& v, tv::BuildContext& ct
 }
 
 void ItemInfoManager::OnCreate() {
-    if (!instance) instance = this;
+    RegisterInstance();
 }
 
 const ItemInfo* ItemInfoManager::GetItemInfo(int id) const {

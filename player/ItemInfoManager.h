@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "player/BuildInfo.h"
 #include "player/FoodInfo.h"
 #include "player/ItemInfo.h"
 
 namespace Thornvale {
 
-class ItemInfoManager : public tv::Component {
+class ItemInfoManager : public tv::Component, public tv::RegisteredInstance<ItemInfoManager> {
 public:
     std::vector<ItemInfo> blockCells;
     std::vector<ItemInfo> toolCells;
@@ -18,8 +19,6 @@ public:
     std::vector<FoodInfo> foodInfos;
     std::vector<BuildInfo> buildInfos;
 
-    // The registered catalogue, or nullptr when none is alive.
-    static ItemInfoManager* Instance() { return instance.Get(); }
 
     void OnCreate() override;
 
@@ -29,8 +28,6 @@ public:
     const FoodInfo* GetFoodInfo(int id) const;
     const BuildInfo* GetBuildInfo(int id) const;
 
-private:
-    static tv::Ref<ItemInfoManager> instance;
 };
 
 }  // namespace Thornvale

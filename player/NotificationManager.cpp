@@ -7,10 +7,8 @@
 
 namespace Thornvale {
 
-tv::Ref<NotificationManager> NotificationManager::instance;
-
 void NotificationManager::OnCreate() {
-    if (!instance) instance = this;
+    RegisterInstance();
 }
 
 void NotificationManager::SendItemNotification(int id, int count) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/ui/RectTransform.h"
 #include "player/ItemCell.h"
@@ -11,7 +12,7 @@
 
 namespace Thornvale {
 
-class NotificationManager : public tv::Component {
+class NotificationManager : public tv::Component, public tv::RegisteredInstance<NotificationManager> {
 public:
     tv::Ref<tv::RectTransform> itemNotTransform;
     tv::TemplateRef<ItemNotification> itemNotificationPrefab;
@@ -22,8 +23,6 @@ public:
     // Notifications shown since the scene began (the automation console reports it).
     int shownCount = 0;
 
-    // The registered manager, or nullptr when none is alive.
-    static NotificationManager* Instance() { return instance.Get(); }
 
     void OnCreate() override;
     void OnFrame() override;
@@ -35,7 +34,6 @@ private:
     // Shows the most recent waiting gain, if any.
     void ChechQueue();
 
-    static tv::Ref<NotificationManager> instance;
 };
 
 }  // namespace Thornvale

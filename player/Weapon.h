@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "common/Layers.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Component.h"
@@ -17,8 +18,7 @@ class Weapon : public tv::Component {
 public:
     // The held bare hand.
     static constexpr int32_t kHandId = 199;
-    // Layers 10, 11, 14 and 16: blocks, ground, resources and creatures.
-    static constexpr uint32_t kStrikeMask = 84992u;
+    static constexpr uint32_t kStrikeMask = Layers::kStrikeMask;
     static constexpr float kStrikeReach = 5.0f;
     static constexpr float kStrikeDelay = 0.1f;
 

@@ -6,11 +6,9 @@
 
 namespace Thornvale {
 
-tv::Ref<GameCanvas> GameCanvas::instance;
-
 void GameCanvas::OnCreate() {
     CanvasScript::OnCreate();
-    if (!instance) instance = this;
+    RegisterInstance();
 }
 
 void GameCanvas::PauseButton() {

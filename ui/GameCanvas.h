@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/RegisteredInstance.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -11,7 +12,7 @@
 
 namespace Thornvale {
 
-class GameCanvas : public CanvasScript {
+class GameCanvas : public CanvasScript, public tv::RegisteredInstance<GameCanvas> {
 public:
     // The other screens. Each derives from the screen base; those not built yet stay unset.
     tv::Ref<CanvasScript> pauseCanvas;
@@ -34,9 +35,6 @@ public:
     tv::Ref<tv::SceneObject> foodAd;
     tv::Ref<tv::Image> weaponImage;
 
-    // The registered HUD, or nullptr when none is alive.
-    static GameCanvas* Instance() { return instance.Get(); }
-
     void OnCreate() override;
 
     // Pauses the game, hides the HUD and shows the pause screen.
@@ -48,9 +46,6 @@ public:
     // Build mode: shows the build controls, and whether the place button may be pressed.
     void Build(bool b);
     void CanBuild(bool b);
-
-private:
-    static tv::Ref<GameCanvas> instance;
 };
 
 }  // namespace Thornvale

@@ -12,12 +12,8 @@
 
 namespace Thornvale {
 
-tv::Ref<WorldManager> WorldManager::instance;
-
-WorldManager* WorldManager::Instance() { return instance.Get(); }
-
 void WorldManager::OnCreate() {
-    if (!instance) instance = tv::Ref<WorldManager>(this);
+    RegisterInstance();
 }
 
 void WorldManager::OnFrame() {

@@ -5,8 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "common/Layers.h"
 #include "game/WorldData.h"
 #include "platform/core/Component.h"
+#include "platform/core/RegisteredInstance.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/FieldCodec.h"
@@ -19,11 +21,8 @@
 
 namespace Thornvale {
 
-class WorldManager : public tv::Component {
+class WorldManager : public tv::Component, public tv::RegisteredInstance<WorldManager> {
 public:
-    // The registered manager, or nullptr (a manager of a finished scene counts as none).
-    static WorldManager* Instance();
-
     // Clock.
     WorldTime worldTime;
     std::vector<tv::Ref<TimeOfDay>> timeOfDays;
@@ -40,8 +39,7 @@ public:
     static constexpr int kFramesPerCheck = 6;
     static constexpr float kRayHeight = 20.0f;
     static constexpr float kRayLength = 60.0f;
-    // Layers 0, 9, 10, 11, 12, 14 and 16.
-    static constexpr uint32_t kGroundMask = 89601u;
+    static constexpr uint32_t kGroundMask = Layers::kPlacementMask;
 
     void OnCreate() override;
     void OnFrame() override;
@@ -68,8 +66,6 @@ private:
     tv::Vec3 RandomPos() const;
     tv::Vec3 RayCastInPos(const tv::Vec3& v) const;
     const tv::Template* GetObjectPrefab(int32_t id) const;
-
-    static tv::Ref<WorldManager> instance;
 };
 
 }  // namespace Thornvale

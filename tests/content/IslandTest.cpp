@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // The masks the game's rays use.
-constexpr uint32_t kScatterMask = 89601u;
+constexpr uint32_t kScatterMask = Thornvale::Layers::kPlacementMask;
 constexpr uint32_t kStrikeMask = 0x14C00u;
 constexpr float kScatterRadius = 50.0f;
 
