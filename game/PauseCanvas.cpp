@@ -1,8 +1,8 @@
 #include "game/PauseCanvas.h"
 
+#include "common/GamePause.h"
 #include "game/MemoryManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
 #include "ui/GameCanvas.h"
@@ -11,7 +11,7 @@
 namespace Thornvale {
 
 void PauseCanvas::ResumeButton() {
-    tv::Time::SetScale(1.0f);
+    PauseGame(false);
     CloseCanvas();
     if (GameCanvas* hud = gameCanvas.Get()) hud->OpenCanvcas();
 }

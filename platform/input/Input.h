@@ -6,8 +6,8 @@
 // Touch and the free mouse go down one pointer path: the UI takes a pointer first; one that
 // lands elsewhere on the left half of the window works the walking joystick, and one on the
 // right half turns the view as it drags. With the mouse captured (Tab toggles, as on desktops)
-// mouse motion turns the view and the left button strikes. Space jumps; Esc presses the pause
-// button. What strike and pause do is bound in scene data (InputBindings).
+// mouse motion turns the view. Space jumps; Esc frees the mouse. What keys and the captured left
+// button do besides is bound in scene data as named actions (InputBindings).
 //
 // Positions are window pixels, y down from the top left; the window size comes from
 // SetWindowSize.
