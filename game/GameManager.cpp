@@ -16,6 +16,7 @@ void GameManager::OnCreate() {
     if (MemoryManager::WasSaved()) {
         Load();
     } else {
+        MemoryManager::KeepAsideUnmarkedSave();
         NewGame();
     }
 }
