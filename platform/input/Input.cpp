@@ -206,10 +206,15 @@ Vec2 Input::Move() {
     return m;
 }
 
-Vec2 Input::LookDelta() { return S().look; }
+Vec2 Input::LookDelta() {
+    const State& s = S();
+    Vec2 d = s.look * s.settings.lookScale;
+    if (s.settings.invertLook) d.y = -d.y;
+    return d;
+}
 
 Vec2 Input::TakeLook() {
-    const Vec2 d = S().look;
+    const Vec2 d = LookDelta();
     S().look = Vec2(0.0f);
     return d;
 }

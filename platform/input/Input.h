@@ -29,6 +29,9 @@ struct InputSettings {
     float joystickRadius = 110.0f;
     // Below this fraction of the radius the joystick counts as centred.
     float joystickDeadZone = 0.1f;
+    // The player's settings: a factor on every turn, and up and down swapped.
+    float lookScale = 1.0f;
+    bool invertLook = false;
 };
 
 // The walking joystick as the drawer shows it: it appears where the finger went down.
@@ -62,7 +65,8 @@ public:
 
     // Walking: x right, y forward, length at most 1 (keys and joystick together).
     static Vec2 Move();
-    // Degrees turned since the last TakeLook: x yaw (to the right), y pitch (downwards).
+    // Degrees turned since the last TakeLook: x yaw (to the right), y pitch (downwards), with
+    // the player's look sensitivity and inverted look applied.
     static Vec2 LookDelta();
     static Vec2 TakeLook();
     // A jump asked for since the last TakeJump (Space or an on-screen button's handler).
