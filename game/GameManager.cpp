@@ -17,6 +17,7 @@ void GameManager::OnCreate() {
     if (MemoryManager::WasSaved()) {
         Load();
     } else {
+        MemoryManager::KeepAsideUnmarkedSave();
         NewGame();
     }
 }
