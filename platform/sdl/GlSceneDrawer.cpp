@@ -11,6 +11,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderLists.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ViewSettings.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/sdl/GlCounters.h"
 
@@ -187,7 +188,13 @@ void GlSceneDrawer::Draw(Scene& scene) {
     stats_.indices = GlCounters::indices - indicesBefore;
     stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     stats_.driverMs = (GlCounters::driverSeconds - driverBefore) * 1000.0;
-    if (overlayShown) DrawOverlay(scene);
+    if (overlayShown) {
+        DrawOverlay(scene);
+    } else if (ViewSettings::showFrameRate) {
+        char fps[32];
+        std::snprintf(fps, sizeof(fps), "%.0f fps", framesPerSecond);
+        ui_.DrawPanel({fps}, width_, height_);
+    }
 }
 
 void GlSceneDrawer::DrawOverlay(const Scene& scene) {
