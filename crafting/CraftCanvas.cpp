@@ -1,7 +1,7 @@
 #include "crafting/CraftCanvas.h"
 
 #include "crafting/CraftManager.h"
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -13,11 +13,7 @@ namespace Thornvale {
 
 void CraftCanvas::OpenCanvcas() {
     CanvasScript::OpenCanvcas();
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(true);
-    } else {
-        tv::Log::Warning("CraftCanvas: no game manager to pause");
-    }
+    PauseGame(true);
     if (tv::RectTransform* content = contentRect.Get()) {
         content->position = {0.0f, 0.0f};
         // The list starts at its top, also when the screen was closed scrolled down.
@@ -64,7 +60,7 @@ void CraftCanvas::CheckAvailability() {
 
 void CraftCanvas::CloseCanvas() {
     CanvasScript::CloseCanvas();
-    if (GameManager* game = GameManager::Instance()) game->Pause(false);
+    PauseGame(false);
     if (GameCanvas* hud = gameCanvas.Get()) {
         hud->OpenCanvcas();
     } else {

@@ -1,8 +1,8 @@
 #include "ui/GameCanvas.h"
 
+#include "common/GamePause.h"
 #include "crafting/BuildManager.h"
 #include "crafting/CraftCanvas.h"
-#include "game/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -14,11 +14,7 @@ void GameCanvas::OnCreate() {
 }
 
 void GameCanvas::PauseButton() {
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(true);
-    } else {
-        tv::Log::Warning("pause button with no game manager to pause");
-    }
+    PauseGame(true);
     CloseCanvas();
     if (CanvasScript* pause = pauseCanvas.Get()) pause->OpenCanvcas();
 }
