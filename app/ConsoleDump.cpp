@@ -166,6 +166,7 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
         d["world"] = WorldPart(*scene);
         d["hud"] = HudPart(*scene);
     }
+    DumpCrafting(d, scene);
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();
     return d;
