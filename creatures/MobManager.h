@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/TimesOfDayEnum.h"
 #include "creatures/AgrMob.h"
 #include "creatures/NeutralMob.h"
 #include "platform/core/Component.h"
@@ -13,7 +14,6 @@
 #include "platform/core/RegisteredInstance.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/FieldCodec.h"
-#include "world/TimesOfDayEnum.h"
 
 namespace Thornvale {
 

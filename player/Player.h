@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/PlayerData.h"
+#include "player/PlayerData.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"

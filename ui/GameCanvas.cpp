@@ -1,6 +1,6 @@
 #include "ui/GameCanvas.h"
 
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -12,11 +12,7 @@ void GameCanvas::OnCreate() {
 }
 
 void GameCanvas::PauseButton() {
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(true);
-    } else {
-        tv::Log::Warning("pause button with no game manager to pause");
-    }
+    PauseGame(true);
     CloseCanvas();
     if (CanvasScript* pause = pauseCanvas.Get()) pause->OpenCanvcas();
 }
