@@ -34,7 +34,7 @@ size_t Living(std::vector<tv::Ref<T>>& list) {
 
 void MobManager::OnCreate() {
     // A second population in the same scene does not replace the first.
-    RegisterInstance();
+    if (RegisterInstance()) RegisterReceiver(this, this);
 }
 
 void MobManager::TImeOfDay(TimesOfDayEnum timeOfDay) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/TimeOfDayReceiver.h"
 #include "common/TimesOfDayEnum.h"
 #include "creatures/AgrMob.h"
 #include "creatures/NeutralMob.h"
@@ -17,7 +18,7 @@
 
 namespace Thornvale {
 
-class MobManager : public tv::Component, public tv::RegisteredInstance<MobManager> {
+class MobManager : public tv::Component, public tv::RegisteredInstance<MobManager>, public TimeOfDayReceiver {
 public:
     // Placement rays start this high and reach this far down.
     static constexpr float kRayHeight = 20.0f;
@@ -41,7 +42,7 @@ public:
     void OnCreate() override;
 
     // The time-of-day report of a day/night element that was switched fully on.
-    void TImeOfDay(TimesOfDayEnum timeOfDay);
+    void TImeOfDay(TimesOfDayEnum timeOfDay) override;
     // A creature is gone: out of its list (the first entry; nothing if it is not there).
     void MobIsDead(AgrMob* mob);
     void MobIsDead(NeutralMob* mob);

@@ -1,4 +1,4 @@
-#include "world/DestroyTrigger.h"
+#include "creatures/DestroyTrigger.h"
 
 #include "creatures/Mob.h"
 #include "platform/core/Log.h"
