@@ -169,6 +169,7 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
         d["creatures"] = CreaturesPart(*scene);
     }
     d["population"] = PopulationPart();
+    DumpCrafting(d, scene);
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();
     return d;

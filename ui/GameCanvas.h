@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "crafting/CraftType.h"
 #include "platform/core/RegisteredInstance.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -28,6 +29,8 @@ public:
     tv::Ref<tv::SceneObject> benchButton;
     tv::Ref<tv::SceneObject> sleepButton;
     std::vector<tv::Ref<tv::Image>> armorImages;
+    // The station kind the bench button opens: the last one reported in view.
+    CraftType currentBench = CraftType::hand;
     // The advert offers shown beside the bars while a vital runs low.
     bool healthAdEnable = true;
     bool foodAdEnable = true;
@@ -46,6 +49,19 @@ public:
     // Build mode: shows the build controls, and whether the place button may be pressed.
     void Build(bool b);
     void CanBuild(bool b);
+
+    // Crafting: by hand, or at the station in view (the bench button).
+    void CraftButton();
+    void CraftBenchButton();
+    // A station came into view (b true: the bench button shows and opens `type`) or left it.
+    void CraftBench(CraftType type, bool b);
+    // Build mode's place and cancel buttons.
+    void BuildButton();
+    void CancelBuildButton();
+
+private:
+    // Hides the HUD and opens the craft screen on the book of `type`.
+    void Craft(CraftType type);
 };
 
 }  // namespace Thornvale
