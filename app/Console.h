@@ -61,6 +61,7 @@ private:
     Reply Save(const Args& a);
     Reply Screenshot(const Args& a);
     Reply Dump(const Args& a);
+    Reply AdsState(const Args& a);
     Reply Quit(const Args& a);
 
     void RunFrames(int count);

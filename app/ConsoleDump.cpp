@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/Console.h"
+#include "app/ConsoleScreens.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -165,6 +166,7 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
     if (scene) {
         d["world"] = WorldPart(*scene);
         d["hud"] = HudPart(*scene);
+        AddScreenDumps(d, *scene);
     }
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();
