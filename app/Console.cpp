@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/WorldBounds.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ObjectBuilder.h"
 #include "platform/scene/SceneLoader.h"
@@ -60,6 +61,18 @@ bool ParseFloats(const std::vector<std::string>& a, size_t first, size_t count, 
             error = "not a number: \"" + a[first + i] + "\"";
             return false;
         }
+    }
+    return true;
+}
+
+// Reads a position of `a[first...]` that may reach physics: numbers within the world's box.
+bool ParsePosition(const std::vector<std::string>& a, size_t first, tv::Vec3& out, std::string& error) {
+    float p[3];
+    if (!ParseFloats(a, first, 3, p, error)) return false;
+    out = {p[0], p[1], p[2]};
+    if (!tv::InWorldBounds(out)) {
+        error = "the position is outside the world (each coordinate from -100000 to 100000)";
+        return false;
     }
     return true;
 }
@@ -228,12 +241,12 @@ Reply Console::Press(const Args& a) {
 }
 
 Reply Console::Teleport(const Args& a) {
-    float p[3];
+    tv::Vec3 p;
     std::string error;
-    if (!ParseFloats(a, 1, 3, p, error)) return Fail(error);
+    if (!ParsePosition(a, 1, p, error)) return Fail(error);
     Player* player = ThePlayer();
     if (!player) return Fail("no player in this scene");
-    player->transform().SetPosition({p[0], p[1], p[2]});
+    player->transform().SetPosition(p);
     return Ok();
 }
 
@@ -309,6 +322,8 @@ Reply Console::Spawn(const Args& a) {
     float p[4] = {0, 0, 0, 0};
     std::string error;
     if (!ParseFloats(a, 2, a.size() - 2, p, error)) return Fail(error);
+    tv::Vec3 at;
+    if (!ParsePosition(a, 2, at, error)) return Fail(error);
     std::string path = a[1];
     if (path.rfind("templates/", 0) != 0) path = "templates/" + path;
     auto templ = tv::Assets::Get<tv::Template>(path, error);
@@ -316,7 +331,7 @@ Reply Console::Spawn(const Args& a) {
     tv::Scene* scene = engine_.scene();
     if (!scene) return Fail("no scene is running");
     tv::SceneObject* o =
-        tv::ObjectBuilder::Clone(*scene, *templ, {p[0], p[1], p[2]}, tv::EulerRotation(0.0f, p[3], 0.0f), nullptr, &error);
+        tv::ObjectBuilder::Clone(*scene, *templ, at, tv::EulerRotation(0.0f, p[3], 0.0f), nullptr, &error);
     if (!o) return Fail(error);
     Reply r = Ok();
     r["object"] = o->Path();
@@ -339,9 +354,13 @@ Reply Console::Ray(const Args& a) {
     }
     tv::Scene* scene = engine_.scene();
     if (!scene) return Fail("no scene is running");
+    tv::Vec3 from;
+    if (!ParsePosition(a, 1, from, error)) return Fail(error);
+    // A ray may not reach past the far side of the world either.
+    if (v[6] < 0.0f || v[6] > 4.0f * tv::kWorldBound) return Fail("the distance must be from 0 to 400000");
     const tv::Vec3 dir(v[3], v[4], v[5]);
-    if (glm::length(dir) < 1e-6f) return Fail("the direction has no length");
-    auto hit = tv::Physics::Raycast(*scene, {v[0], v[1], v[2]}, glm::normalize(dir), v[6], static_cast<uint32_t>(mask));
+    if (!(glm::length(dir) >= 1e-6f) || !std::isfinite(glm::length(dir))) return Fail("the direction has no length");
+    auto hit = tv::Physics::Raycast(*scene, from, glm::normalize(dir), v[6], static_cast<uint32_t>(mask));
     Reply r = Ok();
     r["hit"] = hit.has_value();
     if (hit) {

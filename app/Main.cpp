@@ -9,6 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/sdl/SdlFrontEnd.h"
+#include "platform/store/Settings.h"
 
 int main(int argc, char** argv) {
     // Command line: --help, --version and bad flags end here.
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     tv::Engine engine;
     engine.dataDir = options.dataDir;
     engine.headless = options.headless;
+    // The player's settings, read and applied before anything is shown or heard.
+    tv::Settings::Shared();
 
     // First scene, through the same loader as every later switch; a bad file ends the run.
     std::string sceneError;

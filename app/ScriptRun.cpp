@@ -1,6 +1,7 @@
 #include "app/ScriptRun.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -16,6 +17,12 @@ namespace {
 
 bool OpenScript(const std::string& scriptPath, std::ifstream& file) {
     if (scriptPath == "-") return true;
+    // A directory opens as a stream that reads nothing, which would pass for an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(scriptPath, ec)) {
+        std::fprintf(stderr, "thornvale: cannot read the script \"%s\": it is a directory\n", scriptPath.c_str());
+        return false;
+    }
     file.open(scriptPath);
     if (!file) std::fprintf(stderr, "thornvale: cannot read the script \"%s\"\n", scriptPath.c_str());
     return static_cast<bool>(file);

@@ -6,7 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/RegisteredInstance.h"
 #include "platform/core/Ref.h"
-#include "world/TimesOfDayEnum.h"
+#include "common/TimesOfDayEnum.h"
 
 namespace Thornvale {
 

@@ -1,5 +1,6 @@
 #include "game/GameManager.h"
 
+#include "common/GamePause.h"
 #include "game/MemoryManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,7 @@ void GameManager::OnCreate() {
     if (MemoryManager::WasSaved()) {
         Load();
     } else {
+        MemoryManager::KeepAsideUnmarkedSave();
         NewGame();
     }
 }
@@ -57,7 +59,7 @@ void GameManager::OnAppPause(bool pause) {
     if (pause) MemoryManager::Save();
 }
 
-void GameManager::Pause(bool b) { tv::Time::SetScale(b ? 0.0f : 1.0f); }
+void GameManager::Pause(bool b) { PauseGame(b); }
 
 void GameManager::Save() { MemoryManager::Save(); }
 

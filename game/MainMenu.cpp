@@ -8,10 +8,18 @@
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneLoader.h"
+#include "ui/SettingsCanvas.h"
 
 namespace Thornvale {
 
-void MainMenu::OnStart() { tv::Time::SetTargetFrameRate(kTargetFrameRate); }
+void MainMenu::OnStart() {
+    tv::Time::SetTargetFrameRate(kTargetFrameRate);
+    ShowPlayLabel();
+}
+
+void MainMenu::ShowPlayLabel() {
+    if (tv::Text* t = playText.Get()) t->text = MemoryManager::WasSaved() ? kContinueLabel : kNewGameLabel;
+}
 
 void MainMenu::PlayButton() {
     // A second press while loading would start a second load of the same scene.
@@ -21,7 +29,35 @@ void MainMenu::PlayButton() {
     StartTask(LoadAsyncScene());
 }
 
-void MainMenu::ClearButton() { MemoryManager::DeleteAllSaves(); }
+void MainMenu::ClearButton() {
+    tv::Canvas* confirm = confirmCanvas.Get();
+    if (!confirm) {
+        ConfirmClearButton();
+        return;
+    }
+    if (mainCanvas) mainCanvas->Show(false);
+    confirm->Show(true);
+}
+
+void MainMenu::ConfirmClearButton() {
+    MemoryManager::DeleteAllSaves();
+    CancelClearButton();
+}
+
+void MainMenu::CancelClearButton() {
+    if (confirmCanvas) confirmCanvas->Show(false);
+    if (mainCanvas) mainCanvas->Show(true);
+    ShowPlayLabel();
+}
+
+void MainMenu::SettingsButton() {
+    SettingsCanvas* settings = settingsCanvas.Get();
+    if (!settings) {
+        tv::Log::Warning("MainMenu: no settings screen is linked");
+        return;
+    }
+    settings->OpenFrom(mainCanvas.Get());
+}
 
 void MainMenu::ShowProgress(float progress) {
     const float p = progress / 0.9f;
@@ -50,8 +86,14 @@ const bool registered = tv::RegisterComponent<MainMenu>("MainMenu", [](auto& t) 
     t.Field("loadingCanvas", &MainMenu::loadingCanvas);
     t.Field("fillImage", &MainMenu::fillImage);
     t.Field("percentText", &MainMenu::percentText);
+    t.Field("playText", &MainMenu::playText);
+    t.Field("confirmCanvas", &MainMenu::confirmCanvas);
+    t.Field("settingsCanvas", &MainMenu::settingsCanvas);
     t.Handler("PlayButton", &MainMenu::PlayButton);
     t.Handler("ClearButton", &MainMenu::ClearButton);
+    t.Handler("ConfirmClearButton", &MainMenu::ConfirmClearButton);
+    t.Handler("CancelClearButton", &MainMenu::CancelClearButton);
+    t.Handler("SettingsButton", &MainMenu::SettingsButton);
 });
 }  // namespace
 

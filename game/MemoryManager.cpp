@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/DataDir.h"
+#include "platform/physics/WorldBounds.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/StoredValueJson.h"
 #include "player/Inventory.h"
 #include "player/Player.h"
 #include "world/WorldManager.h"
@@ -37,34 +40,32 @@ std::string DataDirectory() {
     return engine && !engine->dataDir.empty() ? engine->dataDir : tv::ResolveDataDir();
 }
 
-// The stored value of `key` as it is: a text, a number, or null when absent.
-nlohmann::ordered_json StoredValue(const tv::Prefs& prefs, const std::string& key) {
-    if (!prefs.HasKey(key)) return nullptr;
-    static const std::string kNotText = "\x01";
-    const std::string s = prefs.GetString(key, kNotText);
-    if (s != kNotText) return s;
-    return prefs.GetInt(key, 0);
-}
+constexpr const char* kSaveKeys[] = {MemoryManager::kPlayerKey, MemoryManager::kInventoryKey,
+                                     MemoryManager::kWorldKey, MemoryManager::kCountKey, MemoryManager::kMarkerKey};
 
-// Copies the five stored values to a new file beside the store; the path, or empty on failure.
+// Copies the five stored values, byte for byte whatever their kind, to a new file beside the
+// store; the path, or empty on failure, when no part of a copy is left behind.
 std::string CopyAside(const tv::Prefs& prefs) {
     nlohmann::ordered_json copy = nlohmann::ordered_json::object();
-    for (const char* key : {MemoryManager::kPlayerKey, MemoryManager::kInventoryKey, MemoryManager::kWorldKey,
-                            MemoryManager::kCountKey, MemoryManager::kMarkerKey}) {
-        copy[key] = StoredValue(prefs, key);
-    }
+    for (const char* key : kSaveKeys) copy[key] = tv::StoredValueToJson(prefs.Stored(key));
     const std::string dir = DataDirectory();
     std::string error;
     if (!tv::EnsureDirectory(dir, error)) return "";
     // Never write over an earlier copy, even one made in the same second.
     const std::string base = dir + "/damaged-save-" + tv::UtcFileStamp();
     std::string path = base + ".json";
-    for (int n = 2; std::filesystem::exists(path); ++n) path = base + "-" + std::to_string(n) + ".json";
-    std::ofstream out(path, std::ios::binary);
-    out << copy.dump(2) << '\n';
-    out.close();
-    if (!out) return "";
-    return path;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(path, ec); ++n) path = base + "-" + std::to_string(n) + ".json";
+    {
+        std::ofstream out(path, std::ios::binary);
+        // Every text that is not valid UTF-8 went in as base64, so nothing is replaced here.
+        out << copy.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        out.close();
+        if (out) return path;
+    }
+    // A full disk leaves a part of a copy, which would pass for a whole one.
+    std::filesystem::remove(path, ec);
+    return "";
 }
 
 // What the store holds, read and checked as a whole before anything is applied.
@@ -77,19 +78,32 @@ struct ReadSave {
 
 ReadSave ReadAll(const tv::Prefs& prefs) {
     ReadSave save;
-    const int count = prefs.GetInt(MemoryManager::kCountKey, 0);
-    if (!prefs.HasKey(MemoryManager::kCountKey)) {
+    using Kind = tv::Prefs::StoredValue::Kind;
+    const auto count = prefs.Stored(MemoryManager::kCountKey);
+    if (!count) {
         save.fault = "the record count \"jc\" is missing";
         return save;
     }
+    if (count->kind != Kind::Integer) {
+        save.fault = "the record count \"jc\" is not an integer";
+        return save;
+    }
+    if (count->integer > std::numeric_limits<int32_t>::max()) {
+        save.fault = "the record count \"jc\" is " + std::to_string(count->integer) + ", past the int range";
+        return save;
+    }
     // A count below 3 leaves records unread, and the world would come back empty.
-    if (count < MemoryManager::kRecordCount) {
-        save.fault = "the record count \"jc\" is " + std::to_string(count) + ", below 3";
+    if (count->integer < MemoryManager::kRecordCount) {
+        save.fault = "the record count \"jc\" is " + std::to_string(count->integer) + ", below 3";
         return save;
     }
     for (int i = 0; i < MemoryManager::kRecordCount; ++i) {
         if (!prefs.HasKey(kRecordKeys[i])) {
             save.fault = std::string("the ") + kRecordNames[i] + " record (key \"" + kRecordKeys[i] + "\") is missing";
+            return save;
+        }
+        if (prefs.Stored(kRecordKeys[i])->kind != Kind::Text) {
+            save.fault = std::string("the ") + kRecordNames[i] + " record (key \"" + kRecordKeys[i] + "\") is not a text";
             return save;
         }
         const std::string text = prefs.GetString(kRecordKeys[i]);
@@ -104,7 +118,36 @@ ReadSave ReadAll(const tv::Prefs& prefs) {
             return save;
         }
     }
+    // A position far outside the world would break physics at every start.
+    std::string outside;
+    if (!tv::InWorldBounds(save.player->position)) outside = "player record (key \"0\"): member \"position\"";
+    for (size_t i = 0; outside.empty() && i < save.world->storedObjects.size(); ++i) {
+        if (!tv::InWorldBounds(save.world->storedObjects[i].pos)) {
+            outside = "world record (key \"2\"): member \"storedObjects[" + std::to_string(i) + "].pos\"";
+        }
+    }
+    if (!outside.empty()) save.fault = "the " + outside + " is outside the world";
     return save;
+}
+
+// Copies the store aside and says so, once; `fault` says why the save cannot be restored.
+void KeepAside(const tv::Prefs& prefs, const std::string& fault) {
+    MemoryManager::lastDamagedCopy = CopyAside(prefs);
+    if (MemoryManager::lastDamagedCopy.empty()) {
+        tv::Log::Warning("The saved game cannot be restored (" + fault +
+                         ") and could not be copied aside; a new game starts and the next save replaces it");
+    } else {
+        tv::Log::Warning("The saved game cannot be restored (" + fault + "); it was copied to " +
+                         MemoryManager::lastDamagedCopy + " and a new game starts");
+    }
+}
+
+std::string DescribeMarker(const tv::Prefs& prefs) {
+    using Kind = tv::Prefs::StoredValue::Kind;
+    const auto marker = prefs.Stored(MemoryManager::kMarkerKey);
+    if (!marker) return "the marker \"wasSaved\" is missing";
+    if (marker->kind == Kind::Text) return "the marker \"wasSaved\" holds another text";
+    return "the marker \"wasSaved\" is not a text";
 }
 
 }  // namespace
@@ -133,14 +176,7 @@ bool MemoryManager::Load() {
     tv::Prefs& prefs = tv::Prefs::Shared();
     ReadSave save = ReadAll(prefs);
     if (!save.fault.empty()) {
-        lastDamagedCopy = CopyAside(prefs);
-        if (lastDamagedCopy.empty()) {
-            tv::Log::Warning("The saved game cannot be restored (" + save.fault +
-                             ") and could not be copied aside; a new game starts and the next save replaces it");
-        } else {
-            tv::Log::Warning("The saved game cannot be restored (" + save.fault + "); it was copied to " +
-                             lastDamagedCopy + " and a new game starts");
-        }
+        KeepAside(prefs, save.fault);
         return false;
     }
     // Player first, while the inventory still holds the empty lists of the new scene, so
@@ -161,6 +197,15 @@ bool MemoryManager::Load() {
         tv::Log::Warning("MemoryManager: no world manager to restore the saved world into");
     }
     return true;
+}
+
+void MemoryManager::KeepAsideUnmarkedSave() {
+    const tv::Prefs& prefs = tv::Prefs::Shared();
+    if (WasSaved()) return;
+    // Records with a wrong marker are a save that would be lost silently to the next save.
+    bool anyRecord = false;
+    for (const char* key : {kPlayerKey, kInventoryKey, kWorldKey, kCountKey}) anyRecord = anyRecord || prefs.HasKey(key);
+    if (anyRecord) KeepAside(prefs, DescribeMarker(prefs));
 }
 
 void MemoryManager::DeleteAllSaves() {

@@ -23,10 +23,14 @@ public:
     // when the player, the inventory or the world is missing, so a save is never partial.
     static void Save();
     // Restores player, inventory and world, in that order. A save that cannot be restored
-    // (count absent or below 3, a missing key, a record that does not read) is copied aside to
+    // (count absent or below 3, a missing key, a record that does not read, a position outside
+    // the world) is copied aside, every value byte for byte, to
     // damaged-save-<UTC time>.json in the data directory with one warning, nothing is applied,
     // and false comes back so the caller builds a new game instead.
     static bool Load();
+    // Without a save, records that are there all the same (a marker absent, of another kind or
+    // text) are copied aside as a damaged save, with one warning; the new game then starts.
+    static void KeepAsideUnmarkedSave();
     // Deletes every key of the store, then flushes it.
     static void DeleteAllSaves();
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/InventoryData.h"
-#include "game/PlayerData.h"
-#include "game/WorldData.h"
+#include "player/InventoryData.h"
+#include "player/PlayerData.h"
+#include "world/WorldData.h"
 
 namespace Thornvale {
 

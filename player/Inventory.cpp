@@ -1,6 +1,8 @@
 #include "player/Inventory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -8,6 +10,17 @@
 #include "player/NotificationManager.h"
 
 namespace Thornvale {
+
+namespace {
+// A stack's count after adding `delta`, held at the ends of the int range instead of wrapping
+// (a wrapped count would be saved and come back negative).
+int SaturatedCount(int count, int64_t delta) {
+    const int64_t sum = static_cast<int64_t>(count) + delta;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+}  // namespace
 
 void Inventory::OnCreate() {
     RegisterInstance();
@@ -46,7 +59,7 @@ bool Inventory::AddItem(int id, int count) {
     if (!list) return false;
     auto stack = std::find_if(list->begin(), list->end(), [id](const ItemCell& c) { return c.id == id; });
     if (stack != list->end()) {
-        stack->count += count;
+        stack->count = SaturatedCount(stack->count, count);
     } else {
         if (static_cast<int>(list->size()) >= capacity_) return false;
         list->emplace_back(id, count);
@@ -60,7 +73,7 @@ bool Inventory::RemoveItem(int id, int count) {
     if (!list) return false;
     auto stack = std::find_if(list->begin(), list->end(), [id](const ItemCell& c) { return c.id == id; });
     if (stack == list->end()) return false;
-    stack->count -= count;
+    stack->count = SaturatedCount(stack->count, -static_cast<int64_t>(count));
     if (stack->count <= 0) list->erase(stack);
     return true;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/InventoryData.h"
+#include "player/InventoryData.h"
 #include "platform/core/Component.h"
 #include "platform/core/RegisteredInstance.h"
 #include "player/ItemCell.h"

@@ -1,6 +1,6 @@
 #include "ui/DeathCanvas.h"
 
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/Player.h"
@@ -12,21 +12,17 @@ namespace Thornvale {
 void DeathCanvas::OpenCanvcas() {
     if (GameCanvas* hud = GameCanvas::Instance()) hud->CloseCanvas();
     CanvasScript::OpenCanvcas();
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(true);
-    } else {
-        tv::Log::Warning("death screen with no game manager to pause");
-    }
+    PauseGame(true);
 }
 
 void DeathCanvas::RespawnButton() {
     Ads* ads = Ads::Instance();
     if (!ads || !ads->ShowRewardedAd()) return;
     CanvasScript::CloseCanvas();
-    GameManager* game = GameManager::Instance();
-    if (game) game->Pause(false);
-    if (GameCanvas* hud = GameCanvas::Instance()) hud->OpenCanvcas();
-    if (Player* player = game ? game->player.Get() : nullptr) {
+    PauseGame(false);
+    GameCanvas* hud = GameCanvas::Instance();
+    if (hud) hud->OpenCanvcas();
+    if (Player* player = hud ? hud->player() : nullptr) {
         player->Respawn();
     } else {
         tv::Log::Warning("respawn with no player to bring back");

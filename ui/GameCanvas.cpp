@@ -1,6 +1,6 @@
 #include "ui/GameCanvas.h"
 
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -15,11 +15,7 @@ void GameCanvas::OnCreate() {
 }
 
 void GameCanvas::PauseButton() {
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(true);
-    } else {
-        tv::Log::Warning("pause button with no game manager to pause");
-    }
+    PauseGame(true);
     CloseCanvas();
     if (CanvasScript* pause = pauseCanvas.Get()) pause->OpenCanvcas();
 }
@@ -44,10 +40,7 @@ void GameCanvas::SleepButton() {
     }
 }
 
-Player* GameCanvas::ThePlayer() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->player.Get() : nullptr;
-}
+void GameCanvas::SetPlayer(Player* p) { player_ = p; }
 
 void GameCanvas::OpenAdButton(int a) {
     if (tv::SceneObject* dialog = adImage.Get()) dialog->SetActive(true);
@@ -71,7 +64,7 @@ void GameCanvas::HealthAdButton() {
     healthAdEnable = false;
     healthAdTimer = adsCd;
     if (tv::SceneObject* offer = healthAd.Get()) offer->SetActive(false);
-    if (Player* player = ThePlayer()) player->Heal(100);
+    if (Player* p = player()) p->Heal(100);
     CloseAdButton();
 }
 
@@ -81,7 +74,7 @@ void GameCanvas::FoodAdButton() {
     foodAdEnable = false;
     foodAdTimer = adsCd;
     if (tv::SceneObject* offer = foodAd.Get()) offer->SetActive(false);
-    if (Player* player = ThePlayer()) player->Eat(100);
+    if (Player* p = player()) p->Eat(100);
     CloseAdButton();
 }
 

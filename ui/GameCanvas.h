@@ -70,11 +70,15 @@ public:
     void Build(bool b);
     void CanBuild(bool b);
 
+    // The player whose bars this HUD shows; the player names itself on creation.
+    Player* player() const { return player_.Get(); }
+    void SetPlayer(Player* p);
+
 private:
     // One frame of the offers' cool-downs, health first.
     void CheckAd();
-    // The player of the running game, or nullptr.
-    static Player* ThePlayer();
+
+    tv::Ref<Player> player_;
 };
 
 }  // namespace Thornvale

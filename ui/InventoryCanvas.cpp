@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/EquipmentManager.h"
@@ -19,19 +19,6 @@ namespace {
 template <class T>
 T* At(const std::vector<tv::Ref<T>>& refs, int i) {
     return i >= 0 && i < static_cast<int>(refs.size()) ? refs[i].Get() : nullptr;
-}
-
-Player* ThePlayer() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->player.Get() : nullptr;
-}
-
-void PauseGame(bool b) {
-    if (GameManager* game = GameManager::Instance()) {
-        game->Pause(b);
-    } else {
-        tv::Log::Warning("inventory screen with no game manager to pause");
-    }
 }
 
 }  // namespace
@@ -160,7 +147,7 @@ void InventoryCanvas::UseButton() {
             CloseCanvas();
             return;
         case UseType::Food:
-            if (Player* player = ThePlayer()) {
+            if (Player* player = gameCanvas ? gameCanvas->player() : nullptr) {
                 player->EatFood(id);
             } else {
                 tv::Log::Warning("food eaten with no player to feed");

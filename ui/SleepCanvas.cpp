@@ -1,6 +1,6 @@
 #include "ui/SleepCanvas.h"
 
-#include "game/GameManager.h"
+#include "common/GamePause.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/GameCanvas.h"
@@ -10,7 +10,7 @@ namespace Thornvale {
 
 void SleepCanvas::OpenCanvcas() {
     CanvasScript::OpenCanvcas();
-    if (GameManager* game = GameManager::Instance()) game->Pause(true);
+    PauseGame(true);
     // A second press while asleep must not start a second fade over the first.
     if (running_) return;
     running_ = true;
@@ -20,7 +20,7 @@ void SleepCanvas::OpenCanvcas() {
 void SleepCanvas::CloseCanvas() {
     CanvasScript::CloseCanvas();
     if (GameCanvas* hud = GameCanvas::Instance()) hud->OpenCanvcas();
-    if (GameManager* game = GameManager::Instance()) game->Pause(false);
+    PauseGame(false);
 }
 
 void SleepCanvas::AddAlpha(float amount) {

@@ -3,7 +3,7 @@
 // placed blocks, beds and crafting benches derive from it.
 #include <cstdint>
 
-#include "game/StoredObjectData.h"
+#include "world/StoredObjectData.h"
 #include "platform/core/Component.h"
 
 namespace Thornvale {

@@ -12,7 +12,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "world/TimesOfDayEnum.h"
+#include "common/TimesOfDayEnum.h"
 
 namespace Thornvale {
 

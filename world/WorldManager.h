@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/Layers.h"
-#include "game/WorldData.h"
+#include "world/WorldData.h"
 #include "platform/core/Component.h"
 #include "platform/core/RegisteredInstance.h"
 #include "platform/core/Math.h"
@@ -16,7 +16,7 @@
 #include "world/StoredObject.h"
 #include "world/StoredObjectList.h"
 #include "world/TimeOfDay.h"
-#include "world/TimesOfDayEnum.h"
+#include "common/TimesOfDayEnum.h"
 #include "world/WorldTime.h"
 
 namespace Thornvale {

@@ -40,11 +40,13 @@ Scene* CurrentScene() {
     return e ? e->scene() : nullptr;
 }
 
+// The running scene's active bindings, from the kept list of bindings (one or two a process).
 InputBindings* CurrentBindings() {
     Scene* scene = CurrentScene();
     if (!scene) return nullptr;
-    for (InputBindings* b : scene->FindAll<InputBindings>()) {
-        if (b->IsActive()) return b;
+    for (const Listed<InputBindings>* entry : InputBindings::All()) {
+        InputBindings* b = entry->owner();
+        if (&b->scene() == scene && b->IsActive()) return b;
     }
     return nullptr;
 }
@@ -80,12 +82,12 @@ void Input::OnKey(Key key, bool down) {
         case Key::Space: RequestJump(); break;
         case Key::Tab: SetMouseCaptured(!s.captured); break;
         case Key::Escape:
-            // The pause screen needs a free pointer.
+            // Esc always frees the mouse, and then does what it is bound to.
             SetMouseCaptured(false);
-            if (InputBindings* b = CurrentBindings()) b->Run(BoundAction::Pause);
             break;
         default: break;
     }
+    if (InputBindings* b = CurrentBindings()) b->RunKey(key);
 }
 
 void Input::OnMouseButton(MouseButton button, bool down, Vec2 position) {
@@ -93,7 +95,7 @@ void Input::OnMouseButton(MouseButton button, bool down, Vec2 position) {
     if (button != MouseButton::Left) return;
     if (s.captured) {
         if (down) {
-            if (InputBindings* b = CurrentBindings()) b->Run(BoundAction::Attack);
+            if (InputBindings* b = CurrentBindings()) b->RunClick();
         }
         return;
     }
@@ -204,10 +206,15 @@ Vec2 Input::Move() {
     return m;
 }
 
-Vec2 Input::LookDelta() { return S().look; }
+Vec2 Input::LookDelta() {
+    const State& s = S();
+    Vec2 d = s.look * s.settings.lookScale;
+    if (s.settings.invertLook) d.y = -d.y;
+    return d;
+}
 
 Vec2 Input::TakeLook() {
-    const Vec2 d = S().look;
+    const Vec2 d = LookDelta();
     S().look = Vec2(0.0f);
     return d;
 }

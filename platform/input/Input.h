@@ -6,8 +6,8 @@
 // Touch and the free mouse go down one pointer path: the UI takes a pointer first; one that
 // lands elsewhere on the left half of the window works the walking joystick, and one on the
 // right half turns the view as it drags. With the mouse captured (Tab toggles, as on desktops)
-// mouse motion turns the view and the left button strikes. Space jumps; Esc presses the pause
-// button. What strike and pause do is bound in scene data (InputBindings).
+// mouse motion turns the view. Space jumps; Esc frees the mouse. What keys and the captured left
+// button do besides is bound in scene data as named actions (InputBindings).
 //
 // Positions are window pixels, y down from the top left; the window size comes from
 // SetWindowSize.
@@ -29,6 +29,9 @@ struct InputSettings {
     float joystickRadius = 110.0f;
     // Below this fraction of the radius the joystick counts as centred.
     float joystickDeadZone = 0.1f;
+    // The player's settings: a factor on every turn, and up and down swapped.
+    float lookScale = 1.0f;
+    bool invertLook = false;
 };
 
 // The walking joystick as the drawer shows it: it appears where the finger went down.
@@ -62,7 +65,8 @@ public:
 
     // Walking: x right, y forward, length at most 1 (keys and joystick together).
     static Vec2 Move();
-    // Degrees turned since the last TakeLook: x yaw (to the right), y pitch (downwards).
+    // Degrees turned since the last TakeLook: x yaw (to the right), y pitch (downwards), with
+    // the player's look sensitivity and inverted look applied.
     static Vec2 LookDelta();
     static Vec2 TakeLook();
     // A jump asked for since the last TakeJump (Space or an on-screen button's handler).

@@ -8,6 +8,38 @@
 
 namespace tv {
 
+bool BoundAction::ReadJson(BoundAction& out, const Json& v, BuildContext& ctx) {
+    if (!v.is_object()) return ctx.Fail("expected an action {\"name\", \"input\", \"button\" or \"handler\"}, found " + JsonKind(v));
+    out = {};
+    const std::string field = ctx.field;
+    for (const auto& [key, value] : v.items()) {
+        ctx.field = field + "." + key;
+        bool ok = true;
+        if (key == "name") {
+            ok = ReadField(out.name, value, ctx);
+        } else if (key == "input") {
+            std::string input;
+            ok = ReadField(input, value, ctx);
+            if (ok && input == "Click") {
+                out.click = true;
+            } else if (ok) {
+                out.key = KeyFromName(input);
+                if (out.key == Key::Unknown) ok = ctx.Fail("unknown input \"" + input + "\" (a key name or \"Click\")");
+            }
+        } else if (key == "button") {
+            ok = ReadField(out.button, value, ctx);
+        } else if (key == "handler") {
+            ok = ReadField(out.handler, value, ctx);
+        } else {
+            ok = ctx.Fail("unknown member \"" + key + "\" of an action");
+        }
+        if (!ok) return false;
+    }
+    ctx.field = field;
+    if (out.name.empty()) return ctx.Fail("an action needs a \"name\"");
+    return true;
+}
+
 InputBindings::~InputBindings() {
     // Leaving the scene (for the menu, say) frees the mouse.
     if (Input::MouseCaptured()) Input::SetMouseCaptured(false);
@@ -31,20 +63,36 @@ void InputBindings::OnFrame() {
     }
 }
 
-bool InputBindings::Run(BoundAction action) {
-    const Ref<Button>& button = action == BoundAction::Attack ? attackButton : pauseButton;
-    if (button.IsSet()) return UiInput::ClickButton(button.Get()) == ClickOutcome::Clicked;
+bool InputBindings::Run(const BoundAction& action) {
+    if (action.button.IsSet()) return UiInput::ClickButton(action.button.Get()) == ClickOutcome::Clicked;
     if (Time::Scale() <= 0.0f) return false;
-    const HandlerBinding& binding = action == BoundAction::Attack ? attack : pause;
-    return binding.Invoke();
+    return action.handler.Invoke();
+}
+
+bool InputBindings::Run(std::string_view name) {
+    for (const BoundAction& action : actions) {
+        if (action.name == name) return Run(action);
+    }
+    return false;
+}
+
+bool InputBindings::RunKey(Key key) {
+    for (const BoundAction& action : actions) {
+        if (!action.click && action.key == key) return Run(action);
+    }
+    return false;
+}
+
+bool InputBindings::RunClick() {
+    for (const BoundAction& action : actions) {
+        if (action.click) return Run(action);
+    }
+    return false;
 }
 
 namespace {
 const bool registered = RegisterComponent<InputBindings>("InputBindings", [](auto& t) {
-    t.Field("attackButton", &InputBindings::attackButton);
-    t.Field("pauseButton", &InputBindings::pauseButton);
-    t.Field("attack", &InputBindings::attack);
-    t.Field("pause", &InputBindings::pause);
+    t.Field("actions", &InputBindings::actions);
     t.Field("mouseDegreesPerPixel", &InputBindings::mouseDegreesPerPixel);
     t.Field("touchDegreesPerUnit", &InputBindings::touchDegreesPerUnit);
     t.Field("joystickRadius", &InputBindings::joystickRadius);

@@ -20,6 +20,8 @@ public:
     // Bit n draws layer n.
     uint32_t cullingMask = 0xFFFFFFFFu;
     float fieldOfView = 60.0f;
+    // Takes the player's field of view setting instead of `fieldOfView` (the player's eyes).
+    bool fieldOfViewFromSettings = false;
     float nearClip = 0.1f;
     float farClip = 300.0f;
     // The camera game code reads as "the main camera".
@@ -34,6 +36,8 @@ public:
     // View and projection for a picture of `aspect` (width over height).
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;
+    // The field of view drawn with, in degrees.
+    float EffectiveFieldOfView() const;
 
 private:
     static uint64_t NextOrder();

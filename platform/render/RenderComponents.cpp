@@ -5,6 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ViewSettings.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -73,8 +74,12 @@ Mat4 Camera::ViewMatrix() const {
     return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Mat4(1.0f), -t.position());
 }
 
+float Camera::EffectiveFieldOfView() const {
+    return fieldOfViewFromSettings ? ViewSettings::fieldOfView : fieldOfView;
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    const float fov = glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f));
+    const float fov = glm::radians(std::clamp(EffectiveFieldOfView(), 1.0f, 179.0f));
     const float nearPlane = std::max(nearClip, 0.001f);
     const float farPlane = std::max(farClip, nearPlane + 0.01f);
     return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearPlane, farPlane);
@@ -158,6 +163,7 @@ const bool camera = RegisterComponent<Camera>("Camera", [](auto& t) {
     t.Field("backgroundColor", &Camera::backgroundColor);
     t.Field("cullingMask", &Camera::cullingMask);
     t.Field("fieldOfView", &Camera::fieldOfView);
+    t.Field("fieldOfViewFromSettings", &Camera::fieldOfViewFromSettings);
     t.Field("nearClip", &Camera::nearClip);
     t.Field("farClip", &Camera::farClip);
     t.Field("isMain", &Camera::isMain);

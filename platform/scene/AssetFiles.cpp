@@ -45,7 +45,8 @@ bool AssetFiles::ReadJson(const std::string& relativePath, nlohmann::json& out, 
     text << in.rdbuf();
     try {
         out = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Not only syntax: a number past the double range (1e400) is refused as out of range.
         // The library's text starts with its own tag; keep the part that says where.
         std::string what = e.what();
         const size_t at = what.find("] ");

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ViewSettings.h"
 
 namespace tv {
 
@@ -195,6 +196,10 @@ void GlSceneDrawer::Draw(Scene& scene) {
         std::snprintf(calls, sizeof(calls), "%d draw calls (%d static batches)", stats_.drawCalls, stats_.staticBatches);
         std::snprintf(objects, sizeof(objects), "%zu objects", scene.ObjectCount());
         ui_.DrawPanel({fps, calls, objects}, width_, height_);
+    } else if (ViewSettings::showFrameRate) {
+        char fps[32];
+        std::snprintf(fps, sizeof(fps), "%.0f fps", framesPerSecond);
+        ui_.DrawPanel({fps}, width_, height_);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/AudioSettings.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -50,7 +51,7 @@ void Mix(Scene& scene, size_t frames) {
             v.position = static_cast<size_t>(s->position() * SoundClip::kSampleRate);
         }
         const std::vector<int16_t>& samples = s->clip->samples;
-        const float gain = std::clamp(s->volume, 0.0f, 1.0f) / 32768.0f;
+        const float gain = std::clamp(s->volume * AudioSettings::masterVolume, 0.0f, 1.0f) / 32768.0f;
         for (size_t i = 0; i < frames; ++i) {
             if (v.position >= samples.size()) {
                 if (!s->loop) break;

@@ -55,18 +55,32 @@ std::unique_ptr<Prefs>& SharedSlot() {
 
 }  // namespace
 
-Prefs::Prefs(const std::string& dataDir) : dataDir_(dataDir), path_(dataDir + "/" + kFileName) {
+Prefs::Prefs(const std::string& dataDir, std::chrono::milliseconds busyWait)
+    : dataDir_(dataDir), path_(dataDir + "/" + kFileName), busyWait_(busyWait) {
     std::string error;
     if (!EnsureDirectory(dataDir, error)) {
         Log::Warning("prefs: " + error + "; preferences will not be kept");
+        warnedClosed_ = true;
         return;
     }
     std::string reason;
-    if (Open(reason) && Load(reason)) return;
-    MoveAside(reason);
+    Trouble trouble = Open(reason);
+    if (trouble == Trouble::None) trouble = Load(reason);
+    if (trouble == Trouble::None) return;
     values_.clear();
-    if (!Open(reason) || !Load(reason)) {
+    if (trouble == Trouble::Unavailable) {
+        // Busy or unreadable is not damaged: the file may hold a good save, so it stays put.
+        Close();
+        Log::Warning("prefs: " + path_ + " cannot be used now (" + reason +
+                     "); it is left as it is and nothing will be saved in this run");
+        warnedClosed_ = true;
+        return;
+    }
+    MoveAside(reason);
+    if (Open(reason) != Trouble::None || Load(reason) != Trouble::None) {
         Log::Warning("prefs: cannot start a fresh store at " + path_ + " (" + reason + "); preferences will not be kept");
+        warnedClosed_ = true;
+        values_.clear();
         Close();
     }
 }
@@ -88,69 +102,91 @@ Prefs& Prefs::Shared() {
 
 void Prefs::CloseShared() { SharedSlot().reset(); }
 
-bool Prefs::Open(std::string& reason) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        Close();
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    sqlite3_extended_result_codes(db_, 1);
-    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")) {
-        reason = sqlite3_errmsg(db_);
-        Close();
-        return false;
-    }
-    return true;
+Prefs::Trouble Prefs::Failed(std::string& reason, const std::string& what) {
+    const int code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+    reason = what.empty() ? (db_ ? sqlite3_errmsg(db_) : "out of memory") : what;
+    Close();
+    // Only a file that is there and says it is not a whole database is damaged; a lock, a
+    // permission or an I/O fault may pass and must not cost the save.
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Trouble::Damaged : Trouble::Unavailable;
 }
 
-bool Prefs::Load(std::string& reason) {
+Prefs::Trouble Prefs::Open(std::string& reason) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        return Failed(reason, "");
+    }
+    sqlite3_busy_timeout(db_, static_cast<int>(busyWait_.count()));
+    sqlite3_extended_result_codes(db_, 1);
+    {
+        // A view or an index named prefs would read but refuse every write.
+        Statement kind(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'");
+        if (!kind.ok()) return Failed(reason, "");
+        const int rc = kind.Step();
+        if (rc == SQLITE_ROW) {
+            const unsigned char* type = sqlite3_column_text(kind.get(), 0);
+            if (!type || std::string(reinterpret_cast<const char*>(type)) != "table") {
+                reason = std::string("prefs is a ") + (type ? reinterpret_cast<const char*>(type) : "?") +
+                         ", not a table";
+                Close();
+                return Trouble::Damaged;
+            }
+        } else if (rc != SQLITE_DONE) {
+            return Failed(reason, "");
+        }
+    }
+    if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)")) {
+        return Failed(reason, "");
+    }
+    return Trouble::None;
+}
+
+Prefs::Trouble Prefs::Load(std::string& reason) {
     {
         // A torn or foreign file shows here rather than on some later read.
         Statement check(db_, "PRAGMA quick_check");
-        if (!check.ok() || check.Step() != SQLITE_ROW) {
-            reason = sqlite3_errmsg(db_);
-            Close();
-            return false;
-        }
+        if (!check.ok() || check.Step() != SQLITE_ROW) return Failed(reason, "");
         const unsigned char* verdict = sqlite3_column_text(check.get(), 0);
         if (!verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok") {
             reason = "the integrity check failed";
             Close();
-            return false;
+            return Trouble::Damaged;
         }
     }
     Statement rows(db_, "SELECT key, value FROM prefs");
     if (!rows.ok()) {
+        const int primary = sqlite3_extended_errcode(db_) & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Failed(reason, "");
         reason = std::string("the prefs table has another form: ") + sqlite3_errmsg(db_);
         Close();
-        return false;
+        return Trouble::Damaged;
     }
-    int foreign = 0;
     int rc = SQLITE_ROW;
     while ((rc = rows.Step()) == SQLITE_ROW) {
         const unsigned char* k = sqlite3_column_text(rows.get(), 0);
         if (!k) continue;
         std::string key(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(rows.get(), 0)));
+        // Every kind is kept as it is, so a damaged save can be copied aside whole.
         switch (sqlite3_column_type(rows.get(), 1)) {
             case SQLITE_INTEGER: values_[key] = static_cast<int64_t>(sqlite3_column_int64(rows.get(), 1)); break;
+            case SQLITE_FLOAT: values_[key] = sqlite3_column_double(rows.get(), 1); break;
             case SQLITE_TEXT: {
                 const unsigned char* v = sqlite3_column_text(rows.get(), 1);
                 values_[key] = std::string(reinterpret_cast<const char*>(v),
                                            static_cast<size_t>(sqlite3_column_bytes(rows.get(), 1)));
                 break;
             }
-            default: ++foreign; break;
+            case SQLITE_BLOB: {
+                const void* v = sqlite3_column_blob(rows.get(), 1);
+                const int n = sqlite3_column_bytes(rows.get(), 1);
+                values_[key] = Blob{v ? std::string(static_cast<const char*>(v), static_cast<size_t>(n)) : std::string()};
+                break;
+            }
+            default: values_[key] = std::monostate{}; break;
         }
     }
-    if (rc != SQLITE_DONE) {
-        reason = sqlite3_errmsg(db_);
-        Close();
-        return false;
-    }
-    // Values of other kinds are left in the file untouched; the store just does not see them.
-    if (foreign > 0) Log::Warning("prefs: " + std::to_string(foreign) + " values in " + path_ + " are neither integers nor text");
-    return true;
+    if (rc != SQLITE_DONE) return Failed(reason, "");
+    return Trouble::None;
 }
 
 void Prefs::MoveAside(const std::string& reason) {
@@ -196,6 +232,26 @@ std::string Prefs::GetString(const std::string& key, const std::string& fallback
 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
+std::optional<Prefs::StoredValue> Prefs::Stored(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    StoredValue v;
+    if (const int64_t* n = std::get_if<int64_t>(&it->second)) {
+        v.kind = StoredValue::Kind::Integer;
+        v.integer = *n;
+    } else if (const std::string* text = std::get_if<std::string>(&it->second)) {
+        v.kind = StoredValue::Kind::Text;
+        v.bytes = *text;
+    } else if (const double* real = std::get_if<double>(&it->second)) {
+        v.kind = StoredValue::Kind::Real;
+        v.real = *real;
+    } else if (const Blob* blob = std::get_if<Blob>(&it->second)) {
+        v.kind = StoredValue::Kind::Blob;
+        v.bytes = blob->bytes;
+    }
+    return v;
+}
+
 void Prefs::SetInt(const std::string& key, int value) {
     values_[key] = static_cast<int64_t>(value);
     Touch(key);
@@ -222,7 +278,8 @@ void Prefs::Touch(const std::string& key) { dirty_.insert(key); }
 bool Prefs::Flush() {
     if (!HasPendingChanges()) return true;
     if (!db_) {
-        Log::Warning("prefs: no store file is open; the changes are kept in memory only");
+        if (!warnedClosed_) Log::Warning("prefs: no store file is open; the changes are kept in memory only");
+        warnedClosed_ = true;
         return false;
     }
     bool ok = Exec(db_, "BEGIN IMMEDIATE");
@@ -241,8 +298,14 @@ bool Prefs::Flush() {
             put.BindText(1, *k);
             if (const int64_t* n = std::get_if<int64_t>(&it->second)) {
                 put.BindInt(2, *n);
+            } else if (const std::string* text = std::get_if<std::string>(&it->second)) {
+                put.BindText(2, *text);
+            } else if (const double* real = std::get_if<double>(&it->second)) {
+                sqlite3_bind_double(put.get(), 2, *real);
+            } else if (const Blob* blob = std::get_if<Blob>(&it->second)) {
+                sqlite3_bind_blob(put.get(), 2, blob->bytes.data(), static_cast<int>(blob->bytes.size()), SQLITE_TRANSIENT);
             } else {
-                put.BindText(2, std::get<std::string>(it->second));
+                sqlite3_bind_null(put.get(), 2);
             }
             ok = put.Run();
         }

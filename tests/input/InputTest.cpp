@@ -25,7 +25,10 @@ protected:
         hud.Child(pause);
         tv::ObjectDesc bindings = Named("Bindings");
         bindings.With({"InputBindings",
-                       {{"attackButton", "Hud/Strike"}, {"pauseButton", "Hud/Pause"}, {"mouseDegreesPerPixel", 0.2}}});
+                       {{"actions",
+                         tv::Json::array({{{"name", "strike"}, {"input", "Click"}, {"button", "Hud/Strike"}},
+                                          {{"name", "pause"}, {"input", "Escape"}, {"button", "Hud/Pause"}}})},
+                        {"mouseDegreesPerPixel", 0.2}}});
         Build({hud, bindings});
     }
 };
@@ -223,15 +226,56 @@ TEST_F(InputTest, PauseFreesTheCapturedMouseAndResumeTakesItBack) {
 
 TEST_F(InputTest, BindingsWithoutButtonsCallTheirHandlersOnlyWhileRunning) {
     tv::ObjectDesc bindings = Named("Bindings");
-    bindings.With({"InputBindings", {{"attack", {"Probe", "HitButton", 8}}, {"pause", {"Probe", "PauseButton"}}}});
+    bindings.With({"InputBindings",
+                   {{"actions", tv::Json::array({{{"name", "strike"}, {"input", "Click"}, {"handler", {"Probe", "HitButton", 8}}},
+                                                 {{"name", "pause"}, {"input", "F"}, {"handler", {"Probe", "PauseButton"}}}})}}});
     Build({bindings});
     auto& b = Get<tv::InputBindings>("Bindings");
-    EXPECT_TRUE(b.Run(tv::BoundAction::Attack));
-    EXPECT_TRUE(b.Run(tv::BoundAction::Pause));
+    EXPECT_TRUE(b.Run("strike"));
+    EXPECT_TRUE(b.Run("pause"));
+    EXPECT_FALSE(b.Run("jump"));
     tv::Time::SetScale(0.0f);
-    EXPECT_FALSE(b.Run(tv::BoundAction::Attack));
+    EXPECT_FALSE(b.Run("strike"));
     EXPECT_EQ(probe().hits, std::vector<int>{8});
     EXPECT_EQ(probe().pauses, 1);
+}
+
+// The engine knows no verb: whatever key or click the data names does its action.
+TEST_F(InputTest, AnyKeyOrTheCapturedClickDoesTheActionBoundToIt) {
+    tv::ObjectDesc bindings = Named("Bindings");
+    bindings.With({"InputBindings",
+                   {{"actions", tv::Json::array({{{"name", "hit"}, {"input", "Click"}, {"handler", {"Probe", "HitButton", 3}}},
+                                                 {{"name", "menu"}, {"input", "E"}, {"handler", {"Probe", "PauseButton"}}}})}}});
+    Build({bindings});
+    Input::OnKey(Key::Q, true);
+    EXPECT_EQ(probe().pauses, 0);
+    Input::OnKey(Key::E, true);
+    Input::OnKey(Key::E, true);
+    EXPECT_EQ(probe().pauses, 1) << "a held key acts once";
+    // The free mouse is a pointer, not the bound click.
+    Input::OnMouseButton(tv::MouseButton::Left, true, {900, 300});
+    Input::OnMouseButton(tv::MouseButton::Left, false, {900, 300});
+    EXPECT_TRUE(probe().hits.empty());
+    Input::SetMouseCaptured(true);
+    Input::OnMouseButton(tv::MouseButton::Left, true, {0, 0});
+    EXPECT_EQ(probe().hits, std::vector<int>{3});
+}
+
+TEST_F(InputTest, ActionsThatCannotBeReadAreLoadErrors) {
+    const std::vector<std::pair<tv::Json, std::string>> cases = {
+        {tv::Json::array({{{"input", "E"}}}), "needs a \"name\""},
+        {tv::Json::array({{{"name", "x"}, {"input", "Hyper"}}}), "unknown input \"Hyper\""},
+        {tv::Json::array({{{"name", "x"}, {"key", "E"}}}), "unknown member \"key\""},
+        {tv::Json::array({"strike"}), "expected an action"},
+    };
+    for (const auto& [actions, message] : cases) {
+        tv::ObjectDesc bindings = Named("Bindings");
+        bindings.With({"InputBindings", {{"actions", actions}}});
+        tv::Scene bad("bad");
+        std::string error;
+        EXPECT_FALSE(tv::ObjectBuilder::BuildRoots(bad, {bindings}, "test.json", error)) << actions.dump();
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+    }
 }
 
 }  // namespace

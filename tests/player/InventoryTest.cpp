@@ -48,6 +48,33 @@ TEST_F(InventoryTest, RemovingTakesOutEmptiedStacks) {
     EXPECT_FALSE(inventory->RemoveItem(301, 1));
 }
 
+// Counts stop at the ends of the int range: a wrapped count would be saved and come back as a
+// debt of two billion items.
+TEST_F(InventoryTest, CountsSaturateAtTheEndsOfTheIntRange) {
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -2147483647 - 1;
+    const struct {
+        const char* what;
+        int held;
+        bool add;
+        int count;
+        Cells left;
+    } cases[] = {
+        {"adding one past the top", kMax, true, 1, {{300, kMax}}},
+        {"adding the top to the top", kMax, true, kMax, {{300, kMax}}},
+        {"taking the bottom of the range", 5, false, kMin, {{300, kMax}}},
+        {"adding the bottom of the range empties the stack", 5, true, kMin, {{300, kMin + 5}}},
+        {"taking the top leaves nothing", 5, false, kMax, {}},
+        {"an ordinary gain is exact", 7, true, 3, {{300, 10}}},
+    };
+    for (const auto& c : cases) {
+        inventory->SetData({});
+        inventory->AddItem(300, c.held);
+        EXPECT_TRUE(c.add ? inventory->AddItem(300, c.count) : inventory->RemoveItem(300, c.count)) << c.what;
+        EXPECT_EQ(inventory->ItemCells(), c.left) << c.what;
+    }
+}
+
 TEST_F(InventoryTest, HavingZeroNeedsAStack) {
     EXPECT_FALSE(inventory->HaveThisItems(100, 0));
     inventory->AddItem(100, 2);

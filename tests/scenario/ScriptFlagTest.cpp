@@ -74,4 +74,21 @@ TEST(ScriptFlag, AMissingScriptFileIsAClearFailure) {
     EXPECT_NE(text.find("cannot read the script"), std::string::npos) << text;
 }
 
+TEST(ScriptFlag, AScriptThatIsADirectoryIsAClearFailure) {
+    const auto dir = std::filesystem::temp_directory_path() / ("thornvale-script-dir-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cmd = std::string(TV_THORNVALE_EXE) + " --headless --scene menu --data-dir " + dir.string() +
+                            " --script " + dir.string() + " 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char buf[1024];
+    while (size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int status = ::pclose(pipe);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+    EXPECT_NE(text.find("cannot read the script"), std::string::npos) << text;
+    EXPECT_NE(text.find("is a directory"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the automation console exactly as a bot or a bug report would drive it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -158,6 +159,30 @@ TEST_F(SliceScenario, GatherHungerNightSaveAndRestore) {
     EXPECT_EQ(restored["time"]["hour"], night["time"]["hour"]);
     EXPECT_EQ(restored["time"]["timeOfDay"], "Night");
     EXPECT_EQ(restored["player"]["sat"], night["player"]["sat"]);
+}
+
+// A teleport near the float limit used to overflow the physics broadphase or free a body twice.
+TEST_F(SliceScenario, TeleportsOutsideTheWorldAreRefused) {
+    ASSERT_NO_FATAL_FAILURE(Play());
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"tp 0 1.8e38 0", "outside the world"},
+        {"tp 1.8e38 1.8e38 1.8e38", "outside the world"},
+        {"tp 0 0 -100000.5", "outside the world"},
+        {"tp inf 0 0", "not a number"},
+    };
+    for (const auto& c : cases) {
+        const Json reply = console_.Execute(c.line);
+        EXPECT_FALSE(reply.value("ok", true)) << c.line;
+        EXPECT_NE(reply.value("error", "").find(c.error), std::string::npos) << c.line << " -> " << reply.dump();
+    }
+    Run("frames 5");
+    for (const Json& v : Dump()["player"]["position"]) EXPECT_LT(std::abs(v.get<float>()), 1000.0f) << "the player stayed put";
+    // The edge itself is inside the world.
+    Run("tp 100000 2 -100000");
+    Run("frames 5");
 }
 
 TEST_F(SliceScenario, BadCommandsFailAloneAndTheRunGoesOn) {

@@ -67,6 +67,11 @@ const Broken kBroken[] = {
     {"unknown settings section", {}, R"({"settings": {"weather": {}}, "objects": []})",
      "scenes/bad.json: settings: unknown section \"weather\""},
     {"unknown top-level key", {}, R"({"object": []})", "scenes/bad.json: object: unknown key"},
+    {"number past the double range", {}, R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})",
+     "scenes/bad.json: bad JSON: number overflow parsing '1e400'"},
+    {"number past the double range in a template", {{"templates/T.json", R"({"name": "T", "scale": [-1e999, 1, 1]})"}},
+     R"({"objects": [{"name": "A", "components": [{"type": "TestFields", "anyTemplate": "templates/T"}]}]})",
+     "scenes/bad.json: A: TestFields.anyTemplate: templates/T.json: bad JSON: number overflow parsing '-1e999'"},
 };
 
 class BrokenFilesTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -233,6 +234,124 @@ TEST_F(PrefsStore, DamagedFilesAreMovedAsideAndAFreshStoreBegins) {
         ASSERT_TRUE(p.Flush());
         EXPECT_EQ(tv::Prefs(dir).GetInt("fresh"), 1);
     }
+}
+
+TEST_F(PrefsStore, AViewNamedPrefsIsMovedAsideAndAFreshStoreSaves) {
+    fs::create_directories(dir);
+    sqlite3* db = nullptr;
+    sqlite3_open(File().c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t(key, value); INSERT INTO t VALUES('jc', 3); CREATE VIEW prefs AS SELECT key, value FROM t",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    tv::LogCapture log;
+    tv::Prefs p(dir);
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("moved aside"), std::string::npos) << log.Warnings()[0];
+    EXPECT_NE(log.Warnings()[0].find("view"), std::string::npos) << log.Warnings()[0];
+    p.SetInt("fresh", 1);
+    ASSERT_TRUE(p.Flush()) << "every save failed into the view";
+    EXPECT_EQ(tv::Prefs(dir).GetInt("fresh"), 1);
+}
+
+// Another process holding the store's lock is not damage: the store waits for it, and past the
+// wait leaves the file exactly as it is and keeps this run's values in memory.
+TEST_F(PrefsStore, ABusyStoreIsWaitedForAndNeverMovedAside) {
+    {
+        tv::Prefs p(dir);
+        p.SetString("0", "a good save");
+        ASSERT_TRUE(p.Flush());
+    }
+    const std::string before = [&] {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    // A child takes the exclusive lock, says so, and holds it for `holdMs`.
+    auto holdLock = [&](int holdMs) {
+        int ready[2];
+        EXPECT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            sqlite3* db = nullptr;
+            sqlite3_open(File().c_str(), &db);
+            if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(2);
+            const char c = 1;
+            if (write(ready[1], &c, 1) != 1) _exit(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready[1]);
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        close(ready[0]);
+        return pid;
+    };
+    auto reap = [](pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    {
+        // Held for less than the wait: the store simply opens a little later.
+        const pid_t pid = holdLock(300);
+        tv::LogCapture log;
+        tv::Prefs p(dir, std::chrono::milliseconds(5000));
+        EXPECT_TRUE(p.isOpen());
+        EXPECT_EQ(p.GetString("0"), "a good save");
+        EXPECT_TRUE(log.Warnings().empty());
+        reap(pid);
+    }
+    {
+        // Held past the wait.
+        const pid_t pid = holdLock(1500);
+        tv::LogCapture log;
+        tv::Prefs p(dir, std::chrono::milliseconds(200));
+        EXPECT_FALSE(p.isOpen());
+        EXPECT_FALSE(p.HasKey("0")) << "nothing was read";
+        p.SetString("0", "a new game");
+        EXPECT_FALSE(p.Flush());
+        EXPECT_FALSE(p.Flush());
+        ASSERT_EQ(log.Warnings().size(), 1u) << "one warning for the whole run";
+        EXPECT_NE(log.Warnings()[0].find("left as it is"), std::string::npos) << log.Warnings()[0];
+        reap(pid);
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    }
+    std::ifstream in(File(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before) << "the file is as it was";
+    EXPECT_EQ(tv::Prefs(dir).GetString("0"), "a good save");
+}
+
+// A store this user may not read is left where it is; it is not damaged.
+TEST_F(PrefsStore, AnUnreadableStoreIsLeftAlone) {
+    {
+        tv::Prefs p(dir);
+        p.SetString("0", "a good save");
+        ASSERT_TRUE(p.Flush());
+    }
+    // The directory stays open to anyone, so only the file's own mode keeps it from being read.
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(File(), fs::perms::none);
+    const int code = InChild([&] {
+        // Root reads anything: drop to an ordinary user first.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 20;
+        tv::LogCapture log;
+        tv::Prefs p(dir);
+        if (p.isOpen()) return 21;
+        if (log.Warnings().size() != 1) return 22;
+        if (log.Warnings()[0].find("left as it is") == std::string::npos) return 23;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "20: no user to drop to, 21: it opened, 22: not one warning, 23: wrong warning";
+    EXPECT_TRUE(fs::exists(File())) << "the file was moved";
+    int others = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) others += entry.path() != File() ? 1 : 0;
+    EXPECT_EQ(others, 0);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(tv::Prefs(dir).GetString("0"), "a good save");
 }
 
 TEST_F(PrefsStore, AnUnwritablePlaceKeepsValuesInMemory) {

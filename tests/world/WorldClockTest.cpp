@@ -37,7 +37,24 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"just past ten seconds is", 4, 10.0f, 0.25f, 5, 0.25f},
                       ClockCase{"hour 23 wraps to 0", 23, 9.75f, 0.5f, 0, 0.25f},
                       ClockCase{"a 20-second frame passes one hour only", 7, 0.0f, 20.0f, 8, 10.0f},
-                      ClockCase{"a paused frame changes nothing", 7, 3.0f, 0.0f, 7, 3.0f}));
+                      ClockCase{"a paused frame changes nothing", 7, 3.0f, 0.0f, 7, 3.0f},
+                      ClockCase{"the top of the int range set on the field wraps to 0", 2147483647, 9.5f, 1.0f, 0, 0.5f}));
+
+// Hours from anywhere in the int range are taken modulo 24 on the way in, so the clock never
+// steps past 23 nor overflows.
+TEST(WorldTimeClock, AnyHourIsTakenAsItsPlaceInTheDay) {
+    const struct {
+        int32_t set;
+        int32_t reads;
+    } cases[] = {{0, 0}, {23, 23}, {24, 0}, {25, 1}, {-1, 23}, {-24, 0}, {2147483647, 7}, {-2147483647 - 1, 16}};
+    for (const auto& c : cases) {
+        WorldTime t;
+        t.SetTime(c.set);
+        EXPECT_EQ(t.hour, c.reads) << c.set;
+        t.Clock(11.0f);
+        EXPECT_EQ(t.hour, (c.reads + 1) % 24) << c.set;
+    }
+}
 
 TEST(WorldTimeClock, SurplusOfALongFrameCarriesIntoTheNextFrames) {
     WorldTime t;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/StoredObjectData.h"
+#include "world/StoredObjectData.h"
 #include "platform/store/JsonRecord.h"
 
 namespace Thornvale {
