@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/ComponentList.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Task.h"
 
@@ -80,13 +81,18 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend class ComponentList;
     friend const LifetimeToken& LifetimeOf(const Component* component);
     SceneObject* object_ = nullptr;
+    // Its place in each of the scene's component lists it is on.
+    uint32_t listSlots_[ComponentList::kKindCount] = {};
     std::string typeName_;
     uint32_t hooks_ = 0;
     bool enabled_ = true;
     bool started_ = false;
     bool created_ = false;
+    // On the scene's list of components to start.
+    bool awaitingStart_ = false;
 };
 
 // Which of the per-frame hooks a component type overrides, found at compile time.

@@ -8,27 +8,21 @@
 
 namespace tv {
 
-namespace {
-
-bool IsIn(const std::vector<Component*>& list, const Component* c) {
-    return std::find(list.begin(), list.end(), c) != list.end();
-}
-
-}  // namespace
-
 Scene::Scene(std::string name) : name_(std::move(name)) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
     // Refs read absent and no task resumes from here on; then the objects go, then the systems
     // they were registered with.
-    for (auto& o : objects_) o->life_->alive = false;
+    for (auto& o : objects_) {
+        if (o) o->life_->alive = false;
+    }
     tasks_.StopAll();
-    pendingStart_.clear();
-    frameHooks_.clear();
-    physicsHooks_.clear();
-    afterFrameHooks_.clear();
-    cameraHooks_.clear();
+    pendingStart_.Clear();
+    frameHooks_.Clear();
+    physicsHooks_.Clear();
+    afterFrameHooks_.Clear();
+    cameraHooks_.Clear();
     roots_.clear();
     objects_.clear();
     systems_.clear();
@@ -37,6 +31,7 @@ Scene::~Scene() {
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *objects_.back();
+    o.sceneIndex_ = objects_.size() - 1;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -89,13 +84,16 @@ void Scene::RunFrame() {
 void Scene::StartPending() {
     if (pendingStart_.empty()) return;
     // Components made while others start wait for the next frame.
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
+    std::vector<Component*> batch = pendingStart_.Take();
+    for (Component* c : batch) c->awaitingStart_ = false;
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
         if (c->object_->IsDestroyed()) continue;
         if (!c->IsActive()) {
-            pendingStart_.push_back(c);
+            // FIXME: inactive components are looked at again every frame; a scene with many
+            // switched-off objects would want them to rejoin when switched on instead.
+            c->awaitingStart_ = true;
+            pendingStart_.Add(*c);
             continue;
         }
         c->started_ = true;
@@ -121,11 +119,11 @@ void Scene::StepPhysics() {
     if (stepAccumulator_ < 0.0f) stepAccumulator_ = 0.0f;
 }
 
-void Scene::CallFrameHooks(std::vector<Component*>& list, uint32_t hook) {
+void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // The list can grow while hooks run (clones); those newcomers have not started yet anyway.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->IsActive()) continue;
+        if (!c || !c->started_ || !c->IsActive()) continue;
         switch (hook) {
             case kHookFrame: c->OnFrame(); break;
             case kHookPhysicsStep: c->OnPhysicsStep(); break;
@@ -167,30 +165,41 @@ void Scene::FlushDestroyed() {
 void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
     for (auto& [type, sys] : systems_) sys->OnObjectsDestroyed(doomed);
     std::unordered_set<const SceneObject*> set(doomed.begin(), doomed.end());
-    std::unordered_set<const Component*> gone;
     for (SceneObject* o : doomed) {
         tasks_.StopAllOf(*o);
         o->life_->alive = false;
-        for (const auto& c : o->components_) gone.insert(c.get());
+        for (const auto& owned : o->components_) {
+            Component& c = *owned;
+            if (c.awaitingStart_) pendingStart_.Remove(c);
+            if (c.hooks_ & kHookFrame) frameHooks_.Remove(c);
+            if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Remove(c);
+            if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.Remove(c);
+            if (c.hooks_ & kHookCameraDraw) cameraHooks_.Remove(c);
+        }
+        // FIXME: leaving the parent's list is linear in the number of siblings, and the island
+        // puts its thousands of pieces under one root.
         if (o->parent_ && !set.count(o->parent_)) std::erase(o->parent_->children_, o);
         if (!o->parent_) std::erase(roots_, o);
         if (o->transformDirty) std::erase(changedTransforms_, o);
     }
-    auto dead = [&gone](Component* c) { return gone.count(c) > 0; };
-    std::erase_if(pendingStart_, dead);
-    std::erase_if(frameHooks_, dead);
-    std::erase_if(physicsHooks_, dead);
-    std::erase_if(afterFrameHooks_, dead);
-    std::erase_if(cameraHooks_, dead);
-    // Free children before their parents so no object outlives the one above it.
+    for (ComponentList* list : {&pendingStart_, &frameHooks_, &physicsHooks_, &afterFrameHooks_, &cameraHooks_}) {
+        list->CompactIfSparse();
+    }
+    // Freed last-made first, as objects are made before what is put under them.
+    std::sort(doomed.begin(), doomed.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->sceneIndex_ > b->sceneIndex_; });
     std::vector<std::unique_ptr<SceneObject>> freed;
-    std::erase_if(objects_, [&](std::unique_ptr<SceneObject>& o) {
-        if (!set.count(o.get())) return false;
-        freed.push_back(std::move(o));
-        return true;
-    });
-    std::reverse(freed.begin(), freed.end());
+    freed.reserve(doomed.size());
+    for (SceneObject* o : doomed) {
+        freed.push_back(std::move(objects_[o->sceneIndex_]));
+        ++objectHoles_;
+    }
     freed.clear();
+    if (objectHoles_ * 2 >= objects_.size()) {
+        std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
+        objectHoles_ = 0;
+    }
     ++structureVersion_;
 }
 
@@ -198,6 +207,7 @@ void Scene::SendAppPause(bool paused) {
     // Walk a snapshot: a handler may clone or destroy.
     std::vector<Component*> all;
     for (const auto& o : objects_) {
+        if (!o) continue;
         for (const auto& c : o->components_) all.push_back(c.get());
     }
     for (Component* c : all) c->OnAppPause(paused);
@@ -218,19 +228,22 @@ std::vector<SceneObject*> Scene::AllObjects() const {
     std::vector<SceneObject*> out;
     out.reserve(objects_.size());
     for (const auto& o : objects_) {
-        if (!o->IsDestroyed()) out.push_back(o.get());
+        if (o && !o->IsDestroyed()) out.push_back(o.get());
     }
     return out;
 }
 
-std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_; }
+std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_.Live(); }
 
 void Scene::Register(Component& c) {
-    if (c.hooks_ & kHookFrame) frameHooks_.push_back(&c);
-    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.push_back(&c);
-    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.push_back(&c);
-    if (c.hooks_ & kHookCameraDraw) cameraHooks_.push_back(&c);
-    if (!IsIn(pendingStart_, &c)) pendingStart_.push_back(&c);
+    if (c.hooks_ & kHookFrame) frameHooks_.Add(c);
+    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Add(c);
+    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.Add(c);
+    if (c.hooks_ & kHookCameraDraw) cameraHooks_.Add(c);
+    if (!c.awaitingStart_) {
+        c.awaitingStart_ = true;
+        pendingStart_.Add(c);
+    }
 }
 
 void Scene::RunCreate(Component& c) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ComponentList.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/SceneSystem.h"
@@ -46,7 +47,7 @@ public:
 
     // Root objects in creation order.
     const std::vector<SceneObject*>& roots() const { return roots_; }
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - objectHoles_; }
     // An object by path from a root ("HUD/GameCanvas"), or nullptr.
     SceneObject* Find(std::string_view path) const;
     // Every live object, for the rare whole-scene search.
@@ -88,19 +89,21 @@ private:
     friend class SceneObject;
     void StartPending();
     void StepPhysics();
-    void CallFrameHooks(std::vector<Component*>& list, uint32_t hook);
+    void CallFrameHooks(ComponentList& list, uint32_t hook);
     void FlushDestroyed();
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
     void FreeObjects(std::vector<SceneObject*>& doomed);
 
     std::string name_;
+    // In creation order; a freed object leaves an empty place until the gaps are half the list.
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    size_t objectHoles_ = 0;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> pendingStart_;
-    std::vector<Component*> frameHooks_;
-    std::vector<Component*> physicsHooks_;
-    std::vector<Component*> afterFrameHooks_;
-    std::vector<Component*> cameraHooks_;
+    ComponentList pendingStart_{ComponentList::kStart};
+    ComponentList frameHooks_{ComponentList::kFrame};
+    ComponentList physicsHooks_{ComponentList::kPhysicsStep};
+    ComponentList afterFrameHooks_{ComponentList::kAfterFrame};
+    ComponentList cameraHooks_{ComponentList::kCameraDraw};
     std::vector<SceneObject*> toDestroy_;
     struct Delayed {
         double at;
@@ -121,7 +124,7 @@ template <class T>
 std::vector<T*> Scene::FindAll() const {
     std::vector<T*> out;
     for (const auto& o : objects_) {
-        if (o->IsDestroyed()) continue;
+        if (!o || o->IsDestroyed()) continue;
         for (const auto& c : o->components()) {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
@@ -132,7 +135,7 @@ std::vector<T*> Scene::FindAll() const {
 template <class T>
 T* Scene::FindFirst() const {
     for (const auto& o : objects_) {
-        if (o->IsDestroyed()) continue;
+        if (!o || o->IsDestroyed()) continue;
         if (auto* t = o->GetComponent<T>()) return t;
     }
     return nullptr;

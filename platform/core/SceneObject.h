@@ -86,6 +86,8 @@ private:
     Transform transform_;
     bool active_ = true;
     bool destroyed_ = false;
+    // Its place in the scene's list of objects.
+    size_t sceneIndex_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

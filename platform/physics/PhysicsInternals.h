@@ -47,7 +47,9 @@ struct ColliderState {
     // Pose relative to the body, for body placements.
     btTransform local = btTransform::getIdentity();
     bool trigger = false;
+    // Waiting to be placed, at this place of the pending list.
     bool pending = false;
+    size_t pendingAt = 0;
     uint32_t stamp = 0;
 };
 
@@ -60,6 +62,7 @@ struct BodyState {
     std::vector<ColliderState*> triggers;
     bool inWorld = false;
     bool pending = false;
+    size_t pendingAt = 0;
     bool dirty = false;
     bool teleport = false;
     uint32_t movedStamp = 0;
@@ -99,6 +102,9 @@ struct PhysicsWorld::Impl {
     // Placement (PhysicsWorld.cpp).
     void MarkPending(ColliderState& s);
     void MarkPending(BodyState& b);
+    // Off the pending list in O(1): the place is emptied, and Sync skips empty places.
+    void Unpend(ColliderState& s);
+    void Unpend(BodyState& b);
     void Place(ColliderState& s);
     void Unplace(ColliderState& s);
     // Out of the world at once, with the trigger exits queued.

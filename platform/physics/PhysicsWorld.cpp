@@ -146,13 +146,27 @@ BodyState* PhysicsWorld::Impl::BodyFor(const Collider& c) const {
 void PhysicsWorld::Impl::MarkPending(ColliderState& s) {
     if (s.pending) return;
     s.pending = true;
+    s.pendingAt = pendingColliders.size();
     pendingColliders.push_back(&s);
 }
 
 void PhysicsWorld::Impl::MarkPending(BodyState& b) {
     if (b.pending) return;
     b.pending = true;
+    b.pendingAt = pendingBodies.size();
     pendingBodies.push_back(&b);
+}
+
+void PhysicsWorld::Impl::Unpend(ColliderState& s) {
+    if (!s.pending) return;
+    s.pending = false;
+    if (s.pendingAt < pendingColliders.size() && pendingColliders[s.pendingAt] == &s) pendingColliders[s.pendingAt] = nullptr;
+}
+
+void PhysicsWorld::Impl::Unpend(BodyState& b) {
+    if (!b.pending) return;
+    b.pending = false;
+    if (b.pendingAt < pendingBodies.size() && pendingBodies[b.pendingAt] == &b) pendingBodies[b.pendingAt] = nullptr;
 }
 
 void PhysicsWorld::Impl::Place(ColliderState& s) {
@@ -445,10 +459,14 @@ void PhysicsWorld::Sync() {
     while (!w.pendingBodies.empty() || !w.pendingColliders.empty()) {
         std::vector<BodyState*> bodies;
         bodies.swap(w.pendingBodies);
-        for (BodyState* b : bodies) w.PlaceBody(*b);
+        for (BodyState* b : bodies) {
+            if (b) w.PlaceBody(*b);
+        }
         std::vector<ColliderState*> colliders;
         colliders.swap(w.pendingColliders);
-        for (ColliderState* s : colliders) w.Place(*s);
+        for (ColliderState* s : colliders) {
+            if (s) w.Place(*s);
+        }
     }
     for (BodyState* b : w.bodies) {
         if (!b->inWorld) continue;
@@ -488,7 +506,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (!s) return;
     impl_->Unplace(*s);
     impl_->triggers.Drop(collider, false);
-    std::erase(impl_->pendingColliders, s);
+    impl_->Unpend(*s);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
     impl_->colliders.erase(&collider);
@@ -499,8 +517,7 @@ void PhysicsWorld::SetEnabled(Collider& collider, bool enabled) {
     if (!s) return;
     if (!enabled) {
         impl_->TakeOut(*s);
-        std::erase(impl_->pendingColliders, s);
-        s->pending = false;
+        impl_->Unpend(*s);
         impl_->triggers.Deliver();
     } else if (BelongsInWorld(collider)) {
         impl_->MarkPending(*s);
@@ -531,7 +548,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     BodyState* b = body.state_;
     if (!b) return;
     impl_->RemoveBody(*b);
-    std::erase(impl_->pendingBodies, b);
+    impl_->Unpend(*b);
     std::erase(impl_->bodies, b);
     body.state_ = nullptr;
     body.world_ = nullptr;
@@ -549,8 +566,7 @@ void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
             if (auto* c = dynamic_cast<Collider*>(comp.get())) {
                 if (ColliderState* s = c->state_) {
                     w.TakeOut(*s);
-                    std::erase(w.pendingColliders, s);
-                    s->pending = false;
+                    w.Unpend(*s);
                 }
             } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
                 if (BodyState* b = rb->state_) w.RemoveBody(*b);

@@ -113,6 +113,31 @@ TEST_F(RaycastTest, TriggersSwitchedOffAndInactiveCollidersAreNotStruck) {
     EXPECT_EQ(first(), "hidden");
 }
 
+// Colliders waiting to be built into the world leave that wait in any order, without a trace.
+TEST_F(RaycastTest, CollidersThatLeaveBeforeTheWorldIsBuiltAreNeverStruck) {
+    Block("wall", {0, 0, 10});
+    world().Sync();
+    tv::BoxCollider& gone = Block("gone", {0, 0, 2});
+    tv::BoxCollider& off = Block("off", {0, 0, 4});
+    tv::BoxCollider& back = Block("back", {0, 0, 6});
+    Block("kept", {0, 0, 8});
+    scene().Destroy(gone.object());
+    off.SetEnabled(false);
+    back.SetEnabled(false);
+    back.SetEnabled(true);
+    Frames(1, 0.02f);
+    auto first = [] {
+        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+        return hit ? hit->object->name : std::string("none");
+    };
+    EXPECT_EQ(first(), "back");
+    EXPECT_EQ(world().staticColliderCount(), 3u);
+    back.object().transform().SetPosition({5, 0, 0});
+    scene().Destroy(back.object());
+    Frames(1, 0.02f);
+    EXPECT_EQ(first(), "kept");
+}
+
 TEST_F(RaycastTest, MovedCollidersAreStruckWhereTheyNowAre) {
     tv::SceneObject& parent = Object("parent", {0, 0, 0});
     tv::SceneObject& child = Object("child", {0, 0, 0}, 0, &parent);
