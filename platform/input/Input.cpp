@@ -6,6 +6,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/Gamepad.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/UiScreen.h"
 
@@ -23,6 +25,7 @@ struct State {
     bool mouseDown = false;
     InputSettings settings;
     UiInput ui;
+    UiFocus focus;
     JoystickState joystick;
     int64_t joystickPointer = 0;
     int64_t lookPointer = 0;
@@ -128,6 +131,7 @@ bool Input::OnPointerDown(int64_t id, Vec2 position) {
     // joystick left pushed would walk the player on for good.
     if (s.joystick.active && s.joystickPointer == id) s.joystick = {};
     if (s.looking && s.lookPointer == id) s.looking = false;
+    s.focus.Clear();
     if (Scene* scene = CurrentScene()) {
         if (s.ui.PointerDown(*scene, id, position, s.windowSize)) return true;
     }
@@ -201,6 +205,7 @@ Vec2 Input::Move() {
         stick.y = -stick.y;
         if (glm::length(stick) >= s.settings.joystickDeadZone) m += stick;
     }
+    m += Gamepad::Move();
     const float len = glm::length(m);
     if (len > 1.0f) m /= len;
     return m;
@@ -220,6 +225,8 @@ Vec2 Input::TakeLook() {
 }
 
 void Input::RequestJump() { S().jump = true; }
+
+void Input::AddLook(Vec2 degrees) { S().look += degrees; }
 
 bool Input::TakeJump() {
     const bool j = S().jump;
@@ -251,6 +258,7 @@ void Input::SetMouseCaptured(bool captured) {
 const JoystickState& Input::joystick() { return S().joystick; }
 InputSettings& Input::settings() { return S().settings; }
 UiInput& Input::ui() { return S().ui; }
+UiFocus& Input::focus() { return S().focus; }
 
 void Input::Reset() {
     S() = State{};

@@ -18,6 +18,7 @@
 
 namespace tv {
 
+class UiFocus;
 class UiInput;
 
 struct InputSettings {
@@ -63,7 +64,7 @@ public:
     // Lets go of every key and pointer (the window lost focus, the app went away).
     static void OnFocusLost();
 
-    // Walking: x right, y forward, length at most 1 (keys and joystick together).
+    // Walking: x right, y forward, length at most 1 (keys, joystick and gamepad together).
     static Vec2 Move();
     // Degrees turned since the last TakeLook: x yaw (to the right), y pitch (downwards), with
     // the player's look sensitivity and inverted look applied.
@@ -71,6 +72,8 @@ public:
     static Vec2 TakeLook();
     // A jump asked for since the last TakeJump (Space or an on-screen button's handler).
     static void RequestJump();
+    // Turns added by a device that works in degrees (the gamepad's right stick).
+    static void AddLook(Vec2 degrees);
     static bool TakeJump();
     static bool IsKeyDown(Key key);
 
@@ -79,6 +82,8 @@ public:
     static const JoystickState& joystick();
     static InputSettings& settings();
     static UiInput& ui();
+    // The gamepad's place among the buttons; any finger or mouse press drops it.
+    static UiFocus& focus();
 
     // Back to a fresh process's state (tests).
     static void Reset();

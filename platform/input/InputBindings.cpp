@@ -1,6 +1,7 @@
 #include "platform/input/InputBindings.h"
 
 #include "platform/core/Time.h"
+#include "platform/input/Gamepad.h"
 #include "platform/input/Input.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/ui/Button.h"
@@ -50,6 +51,7 @@ void InputBindings::OnCreate() {
     s.mouseDegreesPerPixel = mouseDegreesPerPixel;
     s.touchDegreesPerUnit = touchDegreesPerUnit;
     s.joystickRadius = joystickRadius;
+    Gamepad::settings().lookDegreesPerSecond = padDegreesPerSecond;
 }
 
 void InputBindings::OnFrame() {
@@ -96,6 +98,7 @@ const bool registered = RegisterComponent<InputBindings>("InputBindings", [](aut
     t.Field("mouseDegreesPerPixel", &InputBindings::mouseDegreesPerPixel);
     t.Field("touchDegreesPerUnit", &InputBindings::touchDegreesPerUnit);
     t.Field("joystickRadius", &InputBindings::joystickRadius);
+    t.Field("padDegreesPerSecond", &InputBindings::padDegreesPerSecond);
 });
 }  // namespace
 

@@ -10,7 +10,7 @@
 // finger would (so nothing happens while that button is hidden or disabled); otherwise it
 // calls its handler, and only while the game runs.
 //
-// It also carries the scene's turn speeds and joystick size, and lets go of a captured mouse
+// It also carries the scene's turn speeds (mouse, touch, gamepad) and joystick size, and lets go of a captured mouse
 // while the game is paused (taking it again on resume) so the player can use the screens.
 #include <string>
 #include <string_view>
@@ -43,6 +43,8 @@ public:
     float mouseDegreesPerPixel = 0.15f;
     float touchDegreesPerUnit = 0.25f;
     float joystickRadius = 110.0f;
+    // Degrees a second at a fully pushed gamepad look stick.
+    float padDegreesPerSecond = 160.0f;
 
     ~InputBindings() override;
     void OnCreate() override;

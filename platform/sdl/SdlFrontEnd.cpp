@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Gamepad.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/PngFile.h"
 
@@ -31,6 +32,7 @@ SdlFrontEnd::~SdlFrontEnd() {
     Screenshot::SetFrontEndPresent(false);
     // GL objects go while their context still exists.
     drawer_.reset();
+    gamepads_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_ || context_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -70,6 +72,9 @@ bool SdlFrontEnd::Open(const FrontEndOptions& options) {
     }
     UpdateSize();
     input_ = std::make_unique<SdlInputBridge>(window_);
+    // Gamepads are welcome, not needed: a machine without them plays on.
+    gamepads_ = std::make_unique<SdlGamepadBridge>();
+    gamepads_->Open();
     Screenshot::SetFrontEndPresent(true);
     // A signal that ended an earlier window of this process must not end this one at once.
     g_stopSignal = 0;
@@ -127,6 +132,7 @@ void SdlFrontEnd::HandleEvent(const SDL_Event& e, Engine& engine) {
             break;
         default: break;
     }
+    if (gamepads_ && gamepads_->Feed(e)) return;
     if (input_) input_->Feed(e);
     if (onInputEvent) onInputEvent(e);
 }
@@ -172,6 +178,7 @@ bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
     // 2. One frame of the game, which draws the scene; then its sound.
     const float realDt = static_cast<float>(std::clamp(frameStart - last_, 0.0, static_cast<double>(kMaxFrameSeconds)));
     last_ = frameStart;
+    Gamepad::Update(realDt);
     drawer_->suspended = minimised_;
     const uint64_t drawnBefore = drawer_->framesDrawn();
     engine.RunFrame(fixedDt.value_or(realDt));

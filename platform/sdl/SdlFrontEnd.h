@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/GlSceneDrawer.h"
+#include "platform/sdl/SdlGamepadBridge.h"
 #include "platform/sdl/SdlInputBridge.h"
 
 union SDL_Event;
@@ -81,6 +82,7 @@ private:
     void* context_ = nullptr;
     std::unique_ptr<GlSceneDrawer> drawer_;
     std::unique_ptr<SdlInputBridge> input_;
+    std::unique_ptr<SdlGamepadBridge> gamepads_;
     int drawableWidth_ = 0, drawableHeight_ = 0;
     bool quitting_ = false;
     bool paused_ = false;

@@ -13,6 +13,8 @@ Key KeyOf(SDL_Keycode code) {
         case SDLK_LSHIFT: return Key::LeftShift;
         case SDLK_RSHIFT: return Key::RightShift;
         case SDLK_RETURN: return Key::Enter;
+        // A phone's back button does what Esc does on a desktop.
+        case SDLK_AC_BACK: return Key::Escape;
         default: return KeyFromName(SDL_GetKeyName(code));
     }
 }

@@ -138,6 +138,16 @@ void UiDrawer::DrawObject(const SceneObject& o, const SceneObject& canvasObject)
     if (const Text* text = o.GetComponent<Text>(); text && text->IsVisible() && !text->text.empty()) {
         TextIn(text->text, win, text->fontSize * screen_.scale, static_cast<int>(text->alignment), text->color * look);
     }
+    if (button && button->focused) {
+        // A gamepad's focus: a bright frame just inside the button.
+        const float w = 4.0f * screen_.scale;
+        const GLuint white = textures_->White();
+        const Color c{1.0f, 0.86f, 0.35f, 1.0f};
+        Rect(win.min, {win.max.x, win.min.y + w}, {0, 0}, {1, 1}, c, white);
+        Rect({win.min.x, win.max.y - w}, win.max, {0, 0}, {1, 1}, c, white);
+        Rect({win.min.x, win.min.y + w}, {win.min.x + w, win.max.y - w}, {0, 0}, {1, 1}, c, white);
+        Rect({win.max.x - w, win.min.y + w}, {win.max.x, win.max.y - w}, {0, 0}, {1, 1}, c, white);
+    }
     if (const Outline* outline = o.GetComponent<Outline>(); outline && outline->IsVisible()) {
         // Drawn outside the rectangle, so it frames the picture without covering it.
         const float w = std::max(outline->width, 0.0f) * screen_.scale;

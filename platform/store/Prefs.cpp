@@ -113,6 +113,16 @@ Prefs::Trouble Prefs::Failed(std::string& reason, const std::string& what) {
 }
 
 Prefs::Trouble Prefs::Open(std::string& reason) {
+    {
+        // A page is at least 512 bytes; SQLite reads a shorter file as an empty store, and the
+        // first save would overwrite what is left of the old one.
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path_, ec);
+        if (!ec && size > 0 && size < 512) {
+            reason = "the file is " + std::to_string(size) + " bytes, too short to be a store";
+            return Trouble::Damaged;
+        }
+    }
     if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         return Failed(reason, "");
     }

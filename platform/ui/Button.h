@@ -18,6 +18,8 @@ public:
     Color disabledColor{0.5f, 0.5f, 0.5f, 0.6f};
     // Held down by a pointer right now (set by the pointer input).
     bool pressed = false;
+    // Pointed at by a gamepad right now (set by the focus; the drawer frames it).
+    bool focused = false;
 
     // Runs the binding when interactable; true when it ran.
     bool Click();
