@@ -1,13 +1,13 @@
 #include "platform/ads/AdSettings.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/store/DataDir.h"
 
 namespace tv {
 
@@ -31,7 +31,7 @@ std::string Checked(const std::string& id, const std::string& from) {
 }  // namespace
 
 std::string AdSettings::GameId(const std::string& dataDir) {
-    if (const char* env = std::getenv(kEnvVar); env && *env) return Checked(env, std::string("$") + kEnvVar);
+    if (const std::string env = EnvironmentSetting(kEnvVar); !env.empty()) return Checked(env, std::string("$") + kEnvVar);
     if (dataDir.empty()) return "";
     const std::filesystem::path file = std::filesystem::path(dataDir) / kFileName;
     std::error_code ec;
