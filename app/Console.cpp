@@ -1,5 +1,6 @@
 #include "app/Console.h"
 #include "app/ConsoleScreens.h"
+#include "app/ConsoleButtons.h"
 
 #include <charconv>
 #include <cmath>
@@ -86,7 +87,8 @@ Player* ThePlayer() {
 
 // The object named `name` (a path when it holds a "/"), searched depth first from the roots.
 tv::SceneObject* FindByName(tv::Scene& scene, const std::string& name) {
-    if (name.find('/') != std::string::npos) return scene.Find(name);
+    // Paths may pick one of several same-named siblings: "Content/Recipe[2]/CraftButton".
+    if (name.find('/') != std::string::npos || name.find('[') != std::string::npos) return FindByUniquePath(scene, name);
     for (tv::SceneObject* o : scene.AllObjects()) {
         if (o->name == name && o->GetComponent<tv::Button>()) return o;
     }
@@ -145,6 +147,8 @@ Reply Console::Execute(const std::string& rawLine) {
         {"screenshot", 1, 1, &Console::Screenshot, "screenshot FILE"},
         {"dump", 0, 0, &Console::Dump, "dump"},
         {"ads", 1, 1, &Console::AdsState, "ads ready|unready|missing"},
+        {"buttons", 0, 0, &Console::Buttons, "buttons"},
+        {"build", 1, 1, &Console::BuildCommand, "build ID"},
         {"quit", 0, 0, &Console::Quit, "quit"},
     };
 

@@ -168,6 +168,7 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
         d["hud"] = HudPart(*scene);
         AddScreenDumps(d, *scene);
     }
+    DumpCrafting(d, scene);
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();
     return d;

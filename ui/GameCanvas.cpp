@@ -1,6 +1,8 @@
 #include "ui/GameCanvas.h"
 
 #include "common/GamePause.h"
+#include "crafting/BuildManager.h"
+#include "crafting/CraftCanvas.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -127,6 +129,38 @@ void GameCanvas::CanBuild(bool b) {
     if (tv::Button* button = buildButton.Get()) button->interactable = b;
 }
 
+void GameCanvas::CraftButton() { Craft(CraftType::hand); }
+
+void GameCanvas::CraftBenchButton() { Craft(currentBench); }
+
+void GameCanvas::Craft(CraftType type) {
+    auto* screen = dynamic_cast<CraftCanvas*>(craftCanvas.Get());
+    if (!screen) {
+        tv::Log::Warning("GameCanvas: no craft screen to open");
+        return;
+    }
+    CloseCanvas();
+    screen->OpenCanvcas();
+    screen->InitCraft(type);
+}
+
+void GameCanvas::CraftBench(CraftType type, bool b) {
+    if (tv::SceneObject* button = benchButton.Get()) button->SetActive(b);
+    if (b) currentBench = type;
+}
+
+void GameCanvas::BuildButton() {
+    if (BuildManager* builder = BuildManager::Instance()) {
+        builder->PlaceBuild();
+    } else {
+        tv::Log::Warning("GameCanvas: no build manager to place with");
+    }
+}
+
+void GameCanvas::CancelBuildButton() {
+    if (BuildManager* builder = BuildManager::Instance()) builder->StopBuild();
+}
+
 namespace {
 const bool registered = tv::RegisterComponent<GameCanvas>("GameCanvas", [](auto& t) {
     t.Field("pauseCanvas", &GameCanvas::pauseCanvas);
@@ -142,6 +176,7 @@ const bool registered = tv::RegisterComponent<GameCanvas>("GameCanvas", [](auto&
     t.Field("benchButton", &GameCanvas::benchButton);
     t.Field("sleepButton", &GameCanvas::sleepButton);
     t.Field("armorImages", &GameCanvas::armorImages);
+    t.Field("currentBench", &GameCanvas::currentBench);
     t.Field("healthAdEnable", &GameCanvas::healthAdEnable);
     t.Field("foodAdEnable", &GameCanvas::foodAdEnable);
     t.Field("healthAd", &GameCanvas::healthAd);
@@ -157,6 +192,10 @@ const bool registered = tv::RegisterComponent<GameCanvas>("GameCanvas", [](auto&
     t.Handler("CloseAdButton", &GameCanvas::CloseAdButton);
     t.Handler("HealthAdButton", &GameCanvas::HealthAdButton);
     t.Handler("FoodAdButton", &GameCanvas::FoodAdButton);
+    t.Handler("CraftButton", &GameCanvas::CraftButton);
+    t.Handler("CraftBenchButton", &GameCanvas::CraftBenchButton);
+    t.Handler("BuildButton", &GameCanvas::BuildButton);
+    t.Handler("CancelBuildButton", &GameCanvas::CancelBuildButton);
 });
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "crafting/CraftType.h"
 #include "platform/core/RegisteredInstance.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -31,6 +32,8 @@ public:
     tv::Ref<tv::SceneObject> benchButton;
     tv::Ref<tv::SceneObject> sleepButton;
     std::vector<tv::Ref<tv::Image>> armorImages;
+    // The station kind the bench button opens: the last one reported in view.
+    CraftType currentBench = CraftType::hand;
     // The advert offers shown beside the bars while a vital runs low; after an advert an offer
     // rests for `adsCd` seconds of game time.
     float adsCd = 120.0f;
@@ -70,11 +73,21 @@ public:
     void Build(bool b);
     void CanBuild(bool b);
 
+    // Crafting: by hand, or at the station in view (the bench button).
+    void CraftButton();
+    void CraftBenchButton();
+    // A station came into view (b true: the bench button shows and opens `type`) or left it.
+    void CraftBench(CraftType type, bool b);
+    // Build mode's place and cancel buttons.
+    void BuildButton();
+    void CancelBuildButton();
     // The player whose bars this HUD shows; the player names itself on creation.
     Player* player() const { return player_.Get(); }
     void SetPlayer(Player* p);
 
 private:
+    // Hides the HUD and opens the craft screen on the book of `type`.
+    void Craft(CraftType type);
     // One frame of the offers' cool-downs, health first.
     void CheckAd();
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/GamePause.h"
+#include "crafting/BuildManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/EquipmentManager.h"
@@ -136,7 +137,13 @@ void InventoryCanvas::UseButton() {
     EquipmentManager* equipment = EquipmentManager::Instance();
     switch (info->useType) {
         case UseType::Build:
-            // FIXME: build placement comes with the crafting work; until then nothing happens.
+            if (BuildManager* builder = BuildManager::Instance()) {
+                builder->Build(id);
+            } else {
+                tv::Log::Warning("a block was chosen to build with no build placement in the scene");
+            }
+            // Build mode runs over the HUD.
+            CloseCanvas();
             return;
         case UseType::Tool:
             if (equipment) equipment->ChangeWeapon(id);
