@@ -3,6 +3,7 @@
 
 #include "app/Console.h"
 #include "app/ConsoleScreens.h"
+#include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -166,8 +167,10 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
     if (scene) {
         d["world"] = WorldPart(*scene);
         d["hud"] = HudPart(*scene);
+        d["creatures"] = CreaturesPart(*scene);
         AddScreenDumps(d, *scene);
     }
+    d["population"] = PopulationPart();
     DumpCrafting(d, scene);
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();
