@@ -97,6 +97,7 @@ void SdlFrontEnd::UpdateSize() {
 void SdlFrontEnd::SetPaused(Engine& engine, bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    if (onAppPause) onAppPause(paused);
     SdlAudio::SetPaused(paused);
     engine.SendAppPause(paused);
 }
@@ -181,7 +182,9 @@ bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
     Gamepad::Update(realDt);
     drawer_->suspended = minimised_;
     const uint64_t drawnBefore = drawer_->framesDrawn();
-    engine.RunFrame(fixedDt.value_or(realDt));
+    const float dt = fixedDt.value_or(realDt);
+    if (onFrame) onFrame(dt);
+    engine.RunFrame(dt);
     if (!minimised_ && drawer_->framesDrawn() == drawnBefore) drawer_->DrawEmpty();
     SdlAudio::Update(engine.scene());
     ++frame_;
