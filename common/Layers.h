@@ -18,6 +18,8 @@ constexpr int kResources = 14;
 constexpr int kDrops = 15;
 constexpr int kCreatures = 16;
 constexpr int kGhost = 17;
+// Clouds: drawn by the sky camera only, never by the main camera; no colliders.
+constexpr int kSky = 18;
 
 // The names scene data may write for the layers above ("layer": "Ground"), registered with the
 // engine at start-up.
