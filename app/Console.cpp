@@ -1,4 +1,6 @@
 #include "app/Console.h"
+#include "app/ConsoleScreens.h"
+#include "app/ConsoleButtons.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -85,7 +88,8 @@ Player* ThePlayer() {
 
 // The object named `name` (a path when it holds a "/"), searched depth first from the roots.
 tv::SceneObject* FindByName(tv::Scene& scene, const std::string& name) {
-    if (name.find('/') != std::string::npos) return scene.Find(name);
+    // Paths may pick one of several same-named siblings: "Content/Recipe[2]/CraftButton".
+    if (name.find('/') != std::string::npos || name.find('[') != std::string::npos) return FindByUniquePath(scene, name);
     for (tv::SceneObject* o : scene.AllObjects()) {
         if (o->name == name && o->GetComponent<tv::Button>()) return o;
     }
@@ -143,6 +147,9 @@ Reply Console::Execute(const std::string& rawLine) {
         {"save", 0, 0, &Console::Save, "save"},
         {"screenshot", 1, 1, &Console::Screenshot, "screenshot FILE"},
         {"dump", 0, 0, &Console::Dump, "dump"},
+        {"ads", 1, 1, &Console::AdsState, "ads ready|unready|missing"},
+        {"buttons", 0, 0, &Console::Buttons, "buttons"},
+        {"build", 1, 1, &Console::BuildCommand, "build ID"},
         {"quit", 0, 0, &Console::Quit, "quit"},
     };
 
@@ -335,6 +342,7 @@ Reply Console::Spawn(const Args& a) {
     if (!o) return Fail(error);
     Reply r = Ok();
     r["object"] = o->Path();
+    if (AdoptSpawnedCreature(*o)) r["creature"] = true;
     return r;
 }
 
@@ -402,6 +410,12 @@ Reply Console::Dump(const Args&) {
     Reply state = DumpState(engine_, frames_);
     for (auto it = state.begin(); it != state.end(); ++it) r[it.key()] = it.value();
     return r;
+}
+
+Reply Console::AdsState(const Args& a) {
+    std::string error;
+    if (!SetAdState(a[1], error)) return Fail(error);
+    return Ok();
 }
 
 Reply Console::Quit(const Args&) {

@@ -16,7 +16,8 @@
 
 namespace tv {
 class Engine;
-}
+class Scene;
+}  // namespace tv
 
 namespace Thornvale {
 
@@ -62,6 +63,10 @@ private:
     Reply Save(const Args& a);
     Reply Screenshot(const Args& a);
     Reply Dump(const Args& a);
+    // Crafting and building (ConsoleCrafting.cpp).
+    Reply Buttons(const Args& a);
+    Reply BuildCommand(const Args& a);
+    Reply AdsState(const Args& a);
     Reply Quit(const Args& a);
 
     void RunFrames(int count);
@@ -77,5 +82,8 @@ private:
 
 // The state of the running game as one JSON object (the console's `dump`).
 nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames);
+// The dump's crafting and building members (`craft`, `build`, `detector`) and the HUD's station
+// buttons, added to a dump under way.
+void DumpCrafting(nlohmann::ordered_json& dump, tv::Scene* scene);
 
 }  // namespace Thornvale

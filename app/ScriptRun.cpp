@@ -8,7 +8,6 @@
 #include "app/Console.h"
 #include "app/SessionRecorder.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/SdlFrontEnd.h"
 
@@ -34,8 +33,8 @@ bool OpenScript(const std::string& scriptPath, std::ifstream& file) {
 int RunScriptHeadless(tv::Engine& engine, const std::string& scriptPath) {
     std::ifstream file;
     if (!OpenScript(scriptPath, file)) return 1;
-    // Replies own standard output; log lines stay on standard error and in the dumps.
-    tv::Log::ClearRecent();
+    // Replies own standard output; log lines stay on standard error and in the dumps. The first
+    // dump carries every line since the start, the warnings of the scene's load among them.
     Console console(engine, {[&engine](float dt) { engine.RunFrame(dt); }, nullptr});
     return console.Run(scriptPath == "-" ? std::cin : file, std::cout);
 }
@@ -53,7 +52,6 @@ int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const t
     options.maxFrames = 0;
     if (!frontEnd.Open(options)) return 1;
     frontEnd.Begin(engine);
-    tv::Log::ClearRecent();
     Console::Host host;
     host.runFrame = [&](float dt) {
         if (!frontEnd.Step(engine, dt)) engine.quitRequested = true;

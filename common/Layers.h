@@ -12,10 +12,27 @@ constexpr int kPlayer = 9;
 constexpr int kBlocks = 10;
 constexpr int kGround = 11;
 constexpr int kStations = 12;
+// Creatures' activation and sensing volumes: they meet the player's body and nothing else.
+constexpr int kCreatureSenses = 13;
 constexpr int kResources = 14;
 constexpr int kDrops = 15;
 constexpr int kCreatures = 16;
 constexpr int kGhost = 17;
+// Clouds: drawn by the sky camera only, never by the main camera; no colliders.
+constexpr int kSky = 18;
+
+// The names scene data may write for the layers above ("layer": "Ground"), registered with the
+// engine at start-up.
+struct Named {
+    const char* name;
+    int layer;
+};
+constexpr Named kNames[] = {
+    {"Scenery", kScenery},   {"Triggers", kTriggers},   {"Player", kPlayer},
+    {"Blocks", kBlocks},     {"Ground", kGround},       {"Stations", kStations},
+    {"CreatureSenses", kCreatureSenses}, {"Resources", kResources}, {"Drops", kDrops},
+    {"Creatures", kCreatures}, {"Ghost", kGhost},
+};
 
 // A mask with bit n set for each layer n of the list.
 constexpr uint32_t MaskOf(std::initializer_list<int> layers) {
@@ -49,5 +66,8 @@ static_assert(kLandingMask == 0x11C00u);
 static_assert(kAttackMask == 0x1E00u);
 // The ghost is in no query mask the game casts against pieces.
 static_assert(((kStrikeMask | kBuildMask | kDetectorMask) & MaskOf({kGhost})) == 0);
+// Creatures' senses are in no query mask at all: probes, rays and strikes pass through them.
+static_assert(((kStrikeMask | kBuildMask | kDetectorMask | kPlacementMask | kProbeMask | kLandingMask | kAttackMask) &
+               MaskOf({kCreatureSenses})) == 0);
 
 }  // namespace Thornvale::Layers
