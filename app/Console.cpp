@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -337,6 +338,7 @@ Reply Console::Spawn(const Args& a) {
     if (!o) return Fail(error);
     Reply r = Ok();
     r["object"] = o->Path();
+    if (AdoptSpawnedCreature(*o)) r["creature"] = true;
     return r;
 }
 

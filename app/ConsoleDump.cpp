@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/Console.h"
+#include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -165,7 +166,9 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
     if (scene) {
         d["world"] = WorldPart(*scene);
         d["hud"] = HudPart(*scene);
+        d["creatures"] = CreaturesPart(*scene);
     }
+    d["population"] = PopulationPart();
     DumpCrafting(d, scene);
     d["notifications"] = NotificationsPart();
     d["log"] = LogPart();

@@ -12,6 +12,8 @@ constexpr int kPlayer = 9;
 constexpr int kBlocks = 10;
 constexpr int kGround = 11;
 constexpr int kStations = 12;
+// Creatures' activation and sensing volumes: they meet the player's body and nothing else.
+constexpr int kCreatureSenses = 13;
 constexpr int kResources = 14;
 constexpr int kDrops = 15;
 constexpr int kCreatures = 16;
@@ -49,5 +51,8 @@ static_assert(kLandingMask == 0x11C00u);
 static_assert(kAttackMask == 0x1E00u);
 // The ghost is in no query mask the game casts against pieces.
 static_assert(((kStrikeMask | kBuildMask | kDetectorMask) & MaskOf({kGhost})) == 0);
+// Creatures' senses are in no query mask at all: probes, rays and strikes pass through them.
+static_assert(((kStrikeMask | kBuildMask | kDetectorMask | kPlacementMask | kProbeMask | kLandingMask | kAttackMask) &
+               MaskOf({kCreatureSenses})) == 0);
 
 }  // namespace Thornvale::Layers

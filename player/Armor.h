@@ -12,7 +12,7 @@ struct Armor {
     // 1 takes full damage, 0 takes none.
     float armorMultiplier = 1.0f;
 
-    static bool ReadJson(Armor& out, const tv::Json& v, tv::BuildContext& ctx);
+    TV_JSON_RECORD(Armor, id, armorPoints, armorMultiplier)
 };
 
 }  // namespace Thornvale

@@ -18,7 +18,7 @@ struct BuildInfo {
     tv::TemplateRef<StoredObject> prefab;
     bool rotate = false;
 
-    static bool ReadJson(BuildInfo& out, const tv::Json& v, tv::BuildContext& ctx);
+    TV_JSON_RECORD(BuildInfo, name, id, buildTrigger, prefab, rotate)
 };
 
 }  // namespace Thornvale

@@ -4,16 +4,9 @@
 #include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/Inventory.h"
-#include "player/RecordFields.h"
 #include "ui/GameCanvas.h"
 
 namespace Thornvale {
-
-bool Armor::ReadJson(Armor& out, const tv::Json& v, tv::BuildContext& ctx) {
-    return ReadRecordFields(v, ctx, "an armour",
-                            {Member("id", out.id, ctx), Member("armorPoints", out.armorPoints, ctx),
-                             Member("armorMultiplier", out.armorMultiplier, ctx)});
-}
 
 void EquipmentManager::OnCreate() {
     RegisterInstance();
@@ -74,7 +67,7 @@ const bool registered = tv::RegisterComponent<EquipmentManager>("EquipmentManage
             return true;
         }
         Armor armor;
-        if (!Armor::ReadJson(armor, v, ctx)) return false;
+        if (!tv::ReadField(armor, v, ctx)) return false;
         m.currentArmor = armor;
         return true;
     });

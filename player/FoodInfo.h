@@ -14,7 +14,7 @@ struct FoodInfo {
     int32_t foodValue = 0;
     int32_t hpValue = 0;
 
-    static bool ReadJson(FoodInfo& out, const tv::Json& v, tv::BuildContext& ctx);
+    TV_JSON_RECORD(FoodInfo, name, id, foodValue, hpValue)
 };
 
 }  // namespace Thornvale

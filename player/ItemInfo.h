@@ -17,7 +17,7 @@ struct ItemInfo {
     ItemType itemType = ItemType::Blocks;
     UseType useType = UseType::None;
 
-    static bool ReadJson(ItemInfo& out, const tv::Json& v, tv::BuildContext& ctx);
+    TV_JSON_RECORD(ItemInfo, name, id, sprite, itemType, useType)
 };
 
 }  // namespace Thornvale

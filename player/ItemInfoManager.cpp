@@ -4,28 +4,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "player/RecordFields.h"
 
 namespace Thornvale {
-
-bool ItemInfo::ReadJson(ItemInfo& out, const tv::Json& v, tv::BuildContext& ctx) {
-    return ReadRecordFields(v, ctx, "an item info",
-                            {Member("name", out.name, ctx), Member("id", out.id, ctx), Member("sprite", out.sprite, ctx),
-                             Member("itemType", out.itemType, ctx), Member("useType", out.useType, ctx)});
-}
-
-bool FoodInfo::ReadJson(FoodInfo& out, const tv::Json& v, tv::BuildContext& ctx) {
-    return ReadRecordFields(v, ctx, "a food info",
-                            {Member("name", out.name, ctx), Member("id", out.id, ctx),
-                             Member("foodValue", out.foodValue, ctx), Member("hpValue", out.hpValue, ctx)});
-}
-
-bool BuildInfo::ReadJson(BuildInfo& out, const tv::Json& v, tv::BuildContext& ctx) {
-    return ReadRecordFields(v, ctx, "a build info",
-                            {Member("name", out.name, ctx), Member("id", out.id, ctx),
-                             Member("buildTrigger", out.buildTrigger, ctx), Member("prefab", out.prefab, ctx),
-                             Member("rotate", out.rotate, ctx)});
-}
 
 void ItemInfoManager::OnCreate() {
     RegisterInstance();

@@ -1,6 +1,6 @@
 #include "world/TimeOfDay.h"
 
-#include "creatures/MobManager.h"
+#include "common/TimeOfDayReceiver.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/EnumNames.h"
@@ -63,7 +63,7 @@ void TimeOfDay::Switch(bool b) {
         } else {
             tv::Log::Warning("TimeOfDay \"" + object().name + "\": no world manager to take the time of day");
         }
-        if (MobManager* mobs = MobManager::Instance()) {
+        if (TimeOfDayReceiver* mobs = TimeOfDayReceiver::Registered()) {
             mobs->TImeOfDay(timeOfDay);
         } else {
             tv::Log::Warning("TimeOfDay \"" + object().name + "\": no creature population to tell the time of day");

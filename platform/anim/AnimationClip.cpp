@@ -34,11 +34,30 @@ std::map<std::string, AnimationClip> MakeClips() {
              // Falls faster as it goes, like something toppling.
              const float e = f * f;
              return ClipPose{{0.0f, -0.4f * e, 0.0f}, {0.0f, 0.0f, 90.0f * e}};
-         }});
+         },
+         true});
     add({"hurt", 0.2f, false, [](float t) {
              const float f = std::clamp(t / 0.2f, 0.0f, 1.0f);
              const float shake = std::sin(f * kPi * 6.0f) * (1.0f - f);
              return ClipPose{{0.03f * shake, 0.0f, 0.0f}, {0.0f, 0.0f, 6.0f * shake}};
+         }});
+    auto stride = [](float offset) {
+        return [offset](float t) {
+            const float phase = (t / 0.6f + offset) * 2.0f * kPi;
+            return ClipPose{{0.0f, 0.0f, 0.0f}, {32.0f * std::sin(phase), 0.0f, 0.0f}};
+        };
+    };
+    add({"stride", 0.6f, true, stride(0.0f)});
+    add({"strideOpposite", 0.6f, true, stride(0.5f)});
+    add({"hunch", 1.0f, true, [](float) { return ClipPose{{0.0f, -0.05f, 0.05f}, {14.0f, 0.0f, 0.0f}}; }});
+    add({"reach", 1.0f, true, [](float) { return ClipPose{{0.0f, 0.0f, 0.0f}, {-80.0f, 0.0f, 0.0f}}; }});
+    add({"lunge", 0.4f, false, [](float t) {
+             const float s = Stroke(std::clamp(t / 0.4f, 0.0f, 1.0f));
+             return ClipPose{{0.0f, 0.05f * s, 0.35f * s}, {18.0f * s, 0.0f, 0.0f}};
+         }});
+    add({"swipe", 0.4f, false, [](float t) {
+             const float s = Stroke(std::clamp(t / 0.4f, 0.0f, 1.0f));
+             return ClipPose{{0.1f * s, 0.0f, 0.15f * s}, {8.0f * s, 35.0f * s, -10.0f * s}};
          }});
     return clips;
 }

@@ -5,6 +5,12 @@
 //   "walk"   a bob up and down with a slight sway (0.5 s, looping)
 //   "die"    a fall onto the side (0.6 s, then held)
 //   "hurt"   a short shake (0.2 s)
+// and the creatures' motions, for parts hung from a joint (a leg from its hip):
+//   "stride", "strideOpposite"  a leg swinging to and fro, the second half a step behind (0.6 s, looping)
+//   "hunch"  leaning forward into a chase (held)
+//   "reach"  arms raised straight ahead (held)
+//   "lunge"  a push forward and back, the first attack (0.4 s)
+//   "swipe"  a twist to the side and back, the second attack (0.4 s)
 #include <functional>
 #include <string>
 
@@ -24,6 +30,8 @@ public:
     float seconds = 0.0f;
     bool loop = false;
     std::function<ClipPose(float t)> sample;
+    // Played once, it stays on its last pose instead of going back to rest (a fall).
+    bool hold = false;
 
     // The pose `t` seconds in: looping clips wrap, others hold their last pose.
     ClipPose At(float t) const;

@@ -76,7 +76,7 @@ void ClipPlayer::OnFrame() {
     }
     if (oneShot_) {
         oneShotTime_ += dt;
-        if (oneShotTime_ >= oneShot_->seconds && !oneShot_->loop) {
+        if (oneShotTime_ >= oneShot_->seconds && !oneShot_->loop && !oneShot_->hold) {
             oneShot_ = nullptr;
             oneShotName_.clear();
         }

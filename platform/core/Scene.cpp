@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_set>
 
 #include "platform/core/Component.h"
@@ -102,7 +103,9 @@ void Scene::StartPending() {
 }
 
 void Scene::StepPhysics() {
+    lastPhysicsSeconds_ = 0.0;
     if (Time::Scale() <= 0.0f) return;
+    const auto began = std::chrono::steady_clock::now();
     const float step = Time::FixedStep();
     stepAccumulator_ += Time::Delta();
     int steps = 0;
@@ -117,6 +120,7 @@ void Scene::StepPhysics() {
     // A very long frame drops the steps it could not run rather than piling them up.
     if (steps == Time::kMaxStepsPerFrame) stepAccumulator_ = 0.0f;
     if (stepAccumulator_ < 0.0f) stepAccumulator_ = 0.0f;
+    lastPhysicsSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 }
 
 void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
@@ -181,6 +185,7 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
         if (o->parent_ && !set.count(o->parent_)) std::erase(o->parent_->children_, o);
         if (!o->parent_) std::erase(roots_, o);
         if (o->transformDirty) std::erase(changedTransforms_, o);
+        if (o->moveQueued) std::erase(watchedMoves_, o);
     }
     for (ComponentList* list : {&pendingStart_, &frameHooks_, &physicsHooks_, &afterFrameHooks_, &cameraHooks_}) {
         list->CompactIfSparse();
@@ -262,6 +267,19 @@ std::vector<SceneObject*> Scene::TakeChangedTransforms() {
     std::vector<SceneObject*> out;
     out.swap(changedTransforms_);
     for (SceneObject* o : out) o->transformDirty = false;
+    return out;
+}
+
+void Scene::NoteWatchedMove(SceneObject& object) {
+    if (object.moveQueued) return;
+    object.moveQueued = true;
+    watchedMoves_.push_back(&object);
+}
+
+std::vector<SceneObject*> Scene::TakeWatchedMoves() {
+    std::vector<SceneObject*> out;
+    out.swap(watchedMoves_);
+    for (SceneObject* o : out) o->moveQueued = false;
     return out;
 }
 

@@ -77,7 +77,12 @@ public:
     // Engine side.
     void NoteTransformChanged(SceneObject& object);
     std::vector<SceneObject*> TakeChangedTransforms();
+    // Moves of objects that asked for them (SceneObject::reportMoves), since the last take.
+    void NoteWatchedMove(SceneObject& object);
+    std::vector<SceneObject*> TakeWatchedMoves();
     void NoteActiveChanged(SceneObject& object);
+    // Wall time of the last frame's fixed steps (hooks and systems), for the profiling figures.
+    double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
     // Frames run so far in this scene.
     uint64_t frameCount() const { return frames_; }
     // Changes whenever an object is made or freed (the front end rebuilds its batches then).
@@ -111,7 +116,9 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<SceneObject*> changedTransforms_;
+    std::vector<SceneObject*> watchedMoves_;
     float stepAccumulator_ = 0.0f;
+    double lastPhysicsSeconds_ = 0.0;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;
     TaskScheduler tasks_;

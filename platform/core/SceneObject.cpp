@@ -94,6 +94,7 @@ Component& SceneObject::AdoptComponent(std::unique_ptr<Component> component, std
 void SceneObject::NoteTransformChanged() {
     ++transformStamp;
     scene_->NoteTransformChanged(*this);
+    if (reportMoves) scene_->NoteWatchedMove(*this);
 }
 
 }  // namespace tv

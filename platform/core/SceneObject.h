@@ -76,6 +76,10 @@ public:
     // Counts the changes of this object's own transform (not its parents'), so a reader can
     // tell cheaply whether anything moved since it last looked.
     uint64_t transformStamp = 0;
+    // Someone at or below this object wants to hear of its moves (static renderers set it on
+    // their object and every parent): such a move is queued for Scene::TakeWatchedMoves.
+    bool reportMoves = false;
+    bool moveQueued = false;
 
 private:
     friend class Scene;

@@ -13,6 +13,8 @@ struct Vertex {
     Vec3 normal{0.0f, 1.0f, 0.0f};
     Vec2 uv{0.0f};
     Color color{1.0f};
+    // Which entry of its mesh's material table tints the vertex (merged chunk meshes; 0 elsewhere).
+    float slot = 0.0f;
 };
 
 struct MeshData {

@@ -4,8 +4,10 @@
 // cylinder (along Y) are 1 across and 1 tall, the quad is 1x1 in the XY plane, seen from both
 // sides. A model is a template whose children carry renderers of these shapes.
 // Static renderers (unit pieces of the world) are merged into chunk meshes by the front end:
-// mark pieces that never move with isStatic. Moving or recolouring one still works, it only
-// costs a rebuild of its chunk.
+// mark pieces that never move with isStatic. Moving one still works, it only costs a rebuild
+// of its chunk; after changing its fields at run time (shape, colour, material, visible,
+// isStatic, enabled), call MarkChanged so the front end reads it again. A shared material's
+// colour needs no call: it is applied when drawing.
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "platform/render/Sprite.h"
 
 namespace tv {
+
+class RenderLists;
 
 enum class MeshShape { Cube, Quad, Sphere, Cylinder };
 
@@ -30,13 +34,19 @@ public:
     bool isStatic = false;
     bool visible = true;
 
+    ~MeshRenderer() override;
+    void OnCreate() override;
+
     Color EffectiveColor() const { return material ? material->color : color; }
+    // The renderer's fields changed: the front end reads it again before the next frame it draws.
+    void MarkChanged();
 
     // Every renderer of `scene` that draws (visible, active), in no particular order.
     static std::vector<MeshRenderer*> InScene(const Scene& scene);
 
 private:
     Listed<MeshRenderer> listed_{this};
+    RenderLists* lists_ = nullptr;
 };
 
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include "platform/render/ViewSettings.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderLists.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/FieldCodec.h"
@@ -95,6 +96,20 @@ std::vector<Light*> Light::InScene(const Scene& scene) {
 }
 
 Vec3 Light::Direction() const { return object().transform().forward(); }
+
+// The scene's lists outlive its renderers: systems go after the objects.
+MeshRenderer::~MeshRenderer() {
+    if (lists_) lists_->Forget(*this);
+}
+
+void MeshRenderer::OnCreate() {
+    lists_ = &scene().System<RenderLists>();
+    lists_->Note(*this);
+}
+
+void MeshRenderer::MarkChanged() {
+    if (lists_) lists_->Note(*this);
+}
 
 std::vector<MeshRenderer*> MeshRenderer::InScene(const Scene& scene) {
     std::vector<MeshRenderer*> out;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <set>
-#include <unordered_set>
+#include <algorithm>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Primitives.h"
@@ -12,38 +11,7 @@ namespace tv {
 
 namespace {
 
-// A cell of the half-unit grid: positions doubled and rounded.
-struct Cell {
-    int x, y, z;
-    bool operator==(const Cell&) const = default;
-};
-struct CellHash {
-    size_t operator()(const Cell& c) const {
-        return (static_cast<size_t>(c.x) * 73856093u) ^ (static_cast<size_t>(c.y) * 19349663u) ^
-               (static_cast<size_t>(c.z) * 83492791u);
-    }
-};
-
-uint64_t Mix(uint64_t h, const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
-uint64_t PieceHash(uint64_t h, const StaticPiece& p) {
-    h = Mix(h, &p.world, sizeof(p.world));
-    h = Mix(h, &p.shape, sizeof(p.shape));
-    const Material* m = p.material.get();
-    h = Mix(h, &m, sizeof(m));
-    // The material's opacity decides whether neighbours hide their faces.
-    const bool opaque = !m || m->color.a >= 0.99f;
-    h = Mix(h, &opaque, sizeof(opaque));
-    if (!m) h = Mix(h, &p.color, sizeof(p.color));
-    return Mix(h, &p.layer, sizeof(p.layer));
-}
+using Cell = StaticBatcher::Cell;
 
 bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
@@ -69,6 +37,14 @@ bool GridCell(const StaticPiece& p, Cell& cell) {
 
 bool Opaque(const StaticPiece& p) { return (p.material ? p.material->color.a : p.color.a) >= 0.99f; }
 
+// Whether two pieces draw alike (a material's own colour is applied when drawing, not here).
+bool Same(const StaticPiece& a, const StaticPiece& b) {
+    if (std::memcmp(&a.world, &b.world, sizeof(a.world)) != 0) return false;
+    if (a.shape != b.shape || a.material != b.material || a.layer != b.layer) return false;
+    if (Opaque(a) != Opaque(b)) return false;
+    return a.material || std::memcmp(&a.color, &b.color, sizeof(a.color)) == 0;
+}
+
 StaticBatch& BatchFor(StaticChunk& chunk, const StaticPiece& p) {
     for (StaticBatch& b : chunk.batches) {
         if (b.material == p.material && b.layer == p.layer) return b;
@@ -79,8 +55,16 @@ StaticBatch& BatchFor(StaticChunk& chunk, const StaticPiece& p) {
 
 }  // namespace
 
+StaticBatcher::StaticBatcher(int chunkSize) : chunkSize_(chunkSize > 0 ? chunkSize : kChunkSize) {}
+
 ChunkKey StaticBatcher::ChunkOf(const Vec3& position) {
     const float s = static_cast<float>(kChunkSize);
+    return {static_cast<int>(std::floor(position.x / s)), static_cast<int>(std::floor(position.y / s)),
+            static_cast<int>(std::floor(position.z / s))};
+}
+
+ChunkKey StaticBatcher::ChunkAt(const Vec3& position) const {
+    const float s = static_cast<float>(chunkSize_);
     return {static_cast<int>(std::floor(position.x / s)), static_cast<int>(std::floor(position.y / s)),
             static_cast<int>(std::floor(position.z / s))};
 }
@@ -89,6 +73,169 @@ size_t StaticBatcher::BatchCount() const {
     size_t n = 0;
     for (const auto& [key, chunk] : chunks_) n += chunk.batches.size();
     return n;
+}
+
+void StaticBatcher::Clear() {
+    pieces_.clear();
+    members_.clear();
+    solid_.clear();
+    dirty_.clear();
+    chunks_.clear();
+}
+
+void StaticBatcher::MarkAround(const Held& h, bool all) {
+    dirty_.insert(h.chunk);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int d : {-1, 1}) {
+            ChunkKey n = h.chunk;
+            n[axis] += d;
+            if (!members_.count(n) && !chunks_.count(n)) continue;
+            if (!all) {
+                // Only a grid cube whose face lies on this border can hide or uncover a face there.
+                if (!h.onGrid) continue;
+                const int c = axis == 0 ? h.cell.x : axis == 1 ? h.cell.y : h.cell.z;
+                // The cube across this face sits one unit on, two half-unit cells.
+                const float size = static_cast<float>(chunkSize_);
+                if (std::floor(0.5f * (c + 2 * d) / size) == std::floor(0.5f * c / size)) continue;
+            }
+            dirty_.insert(n);
+        }
+    }
+}
+
+void StaticBatcher::Add(uint64_t id, const StaticPiece& piece) {
+    Held h;
+    h.piece = piece;
+    h.chunk = ChunkAt(Vec3(piece.world[3]));
+    h.opaque = Opaque(piece);
+    h.onGrid = GridCell(piece, h.cell);
+    if (h.onGrid && h.opaque) ++solid_[h.cell];
+    members_[h.chunk].insert(id);
+    pieces_.emplace(id, std::move(h));
+}
+
+void StaticBatcher::Drop(uint64_t id) {
+    auto it = pieces_.find(id);
+    if (it == pieces_.end()) return;
+    const Held& h = it->second;
+    if (h.onGrid && h.opaque) {
+        auto s = solid_.find(h.cell);
+        if (s != solid_.end() && --s->second <= 0) solid_.erase(s);
+    }
+    auto m = members_.find(h.chunk);
+    if (m != members_.end()) {
+        m->second.erase(id);
+        if (m->second.empty()) members_.erase(m);
+    }
+    pieces_.erase(it);
+}
+
+void StaticBatcher::Put(uint64_t id, const StaticPiece& piece) {
+    auto it = pieces_.find(id);
+    if (it != pieces_.end()) {
+        if (Same(it->second.piece, piece)) return;
+        MarkAround(it->second, false);
+        Drop(id);
+    }
+    Add(id, piece);
+    MarkAround(pieces_.at(id), false);
+}
+
+void StaticBatcher::Remove(uint64_t id) {
+    auto it = pieces_.find(id);
+    if (it == pieces_.end()) return;
+    MarkAround(it->second, false);
+    Drop(id);
+}
+
+int StaticBatcher::Update(const std::vector<StaticPiece>& pieces) {
+    // Each change also rebuilds every neighbour of its chunk, as a whole list gives no hint of
+    // which border moved.
+    std::set<ChunkKey> changed;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        auto it = pieces_.find(i);
+        if (it != pieces_.end() && Same(it->second.piece, pieces[i])) continue;
+        if (it != pieces_.end()) {
+            changed.insert(it->second.chunk);
+            Drop(i);
+        }
+        Add(i, pieces[i]);
+        changed.insert(pieces_.at(i).chunk);
+    }
+    for (auto it = pieces_.begin(); it != pieces_.end();) {
+        if (it->first < pieces.size()) {
+            ++it;
+            continue;
+        }
+        changed.insert(it->second.chunk);
+        const uint64_t id = it->first;
+        ++it;
+        Drop(id);
+    }
+    for (const ChunkKey& k : changed) {
+        dirty_.insert(k);
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int d : {-1, 1}) {
+                ChunkKey n = k;
+                n[axis] += d;
+                if (members_.count(n)) dirty_.insert(n);
+            }
+        }
+    }
+    return Rebuild();
+}
+
+int StaticBatcher::Rebuild() {
+    int rebuilt = 0;
+    for (const ChunkKey& key : dirty_) {
+        auto list = members_.find(key);
+        if (list == members_.end()) {
+            rebuilt += static_cast<int>(chunks_.erase(key));
+            continue;
+        }
+        BuildChunk(key, chunks_[key]);
+        ++rebuilt;
+    }
+    dirty_.clear();
+    return rebuilt;
+}
+
+void StaticBatcher::BuildChunk(const ChunkKey& key, StaticChunk& chunk) {
+    chunk.batches.clear();
+    static uint64_t nextVersion = 1;
+    chunk.version = nextVersion++;
+    // Ids in order, so a chunk comes out the same whatever order its pieces arrived in.
+    std::vector<uint64_t> ids(members_.at(key).begin(), members_.at(key).end());
+    std::sort(ids.begin(), ids.end());
+    for (uint64_t id : ids) {
+        const Held& h = pieces_.at(id);
+        const StaticPiece& p = h.piece;
+        StaticBatch& batch = BatchFor(chunk, p);
+        const Color tint = p.material ? Color(1.0f) : p.color;
+        if (!h.onGrid) {
+            batch.mesh.Append(Primitives::Of(p.shape), p.world, tint);
+            continue;
+        }
+        const Cell c = h.cell;
+        // Quarter turns only: the face normals are still grid directions once turned.
+        for (int f = 0; f < 6; ++f) {
+            const CubeFace face = static_cast<CubeFace>(f);
+            const Vec3 n = glm::round(glm::mat3(p.world) * Primitives::FaceNormal(face));
+            const Cell next{c.x + 2 * static_cast<int>(n.x), c.y + 2 * static_cast<int>(n.y),
+                            c.z + 2 * static_cast<int>(n.z)};
+            if (solid_.count(next)) continue;
+            batch.mesh.Append(Primitives::Face(face), p.world, tint);
+        }
+    }
+    std::erase_if(chunk.batches, [](const StaticBatch& b) { return b.mesh.empty(); });
+    bool any = false;
+    for (const StaticBatch& b : chunk.batches) {
+        for (const Vertex& v : b.mesh.vertices) {
+            chunk.boundsMin = any ? glm::min(chunk.boundsMin, v.position) : v.position;
+            chunk.boundsMax = any ? glm::max(chunk.boundsMax, v.position) : v.position;
+            any = true;
+        }
+    }
 }
 
 uint64_t StaticBatcher::Fingerprint(const std::vector<MeshRenderer*>& renderers, uint64_t structureVersion) {
@@ -107,80 +254,6 @@ uint64_t StaticBatcher::Fingerprint(const std::vector<MeshRenderer*>& renderers,
         mix(static_cast<uint64_t>(r->object().layer));
     }
     return h;
-}
-
-int StaticBatcher::Update(const std::vector<StaticPiece>& pieces) {
-    // Pieces by chunk, and each chunk's fingerprint.
-    std::map<ChunkKey, std::vector<const StaticPiece*>> byChunk;
-    for (const StaticPiece& p : pieces) byChunk[ChunkOf(Vec3(p.world[3]))].push_back(&p);
-    std::map<ChunkKey, uint64_t> hashes;
-    for (const auto& [key, list] : byChunk) {
-        uint64_t h = 1469598103934665603ull;
-        for (const StaticPiece* p : list) h = PieceHash(h, *p);
-        hashes[key] = h;
-    }
-
-    std::set<ChunkKey> changed;
-    for (const auto& [key, h] : hashes) {
-        auto it = chunks_.find(key);
-        if (it == chunks_.end() || it->second.hash != h) changed.insert(key);
-    }
-    for (const auto& [key, chunk] : chunks_) {
-        if (!hashes.count(key)) changed.insert(key);
-    }
-    if (changed.empty()) return 0;
-
-    // A change at a chunk's border can hide or uncover faces in the chunk next to it.
-    std::set<ChunkKey> dirty = changed;
-    for (const ChunkKey& k : changed) {
-        for (int axis = 0; axis < 3; ++axis) {
-            for (int d : {-1, 1}) {
-                ChunkKey n = k;
-                n[axis] += d;
-                if (hashes.count(n)) dirty.insert(n);
-            }
-        }
-    }
-
-    std::unordered_set<Cell, CellHash> solid;
-    for (const StaticPiece& p : pieces) {
-        Cell c;
-        if (Opaque(p) && GridCell(p, c)) solid.insert(c);
-    }
-
-    int rebuilt = 0;
-    for (const ChunkKey& key : dirty) {
-        auto list = byChunk.find(key);
-        if (list == byChunk.end()) {
-            rebuilt += static_cast<int>(chunks_.erase(key));
-            continue;
-        }
-        StaticChunk& chunk = chunks_[key];
-        chunk.batches.clear();
-        chunk.hash = hashes[key];
-        chunk.version = nextVersion_++;
-        ++rebuilt;
-        for (const StaticPiece* p : list->second) {
-            StaticBatch& batch = BatchFor(chunk, *p);
-            const Color tint = p->material ? Color(1.0f) : p->color;
-            Cell c;
-            if (!GridCell(*p, c)) {
-                batch.mesh.Append(Primitives::Of(p->shape), p->world, tint);
-                continue;
-            }
-            // Quarter turns only: the face normals are still grid directions once turned.
-            for (int f = 0; f < 6; ++f) {
-                const CubeFace face = static_cast<CubeFace>(f);
-                const Vec3 n = glm::round(glm::mat3(p->world) * Primitives::FaceNormal(face));
-                const Cell next{c.x + 2 * static_cast<int>(n.x), c.y + 2 * static_cast<int>(n.y),
-                                c.z + 2 * static_cast<int>(n.z)};
-                if (solid.count(next)) continue;
-                batch.mesh.Append(Primitives::Face(face), p->world, tint);
-            }
-        }
-        std::erase_if(chunk.batches, [](const StaticBatch& b) { return b.mesh.empty(); });
-    }
-    return rebuilt;
 }
 
 }  // namespace tv

@@ -16,20 +16,47 @@ std::string JsonKind(const Json& v) {
     }
 }
 
+bool SceneReader::Fail(JsonFault fault, JsonWant want, const Json& value, const std::string& detail) {
+    switch (fault) {
+        case JsonFault::WrongKind: {
+            static const char* const kWanted[] = {"true or false", "a whole number", "a number", "a text",
+                                                  "an object", "a list", "a name or a whole number"};
+            return ctx_.Fail(std::string("expected ") + kWanted[static_cast<int>(want)] + ", found " + JsonKind(value));
+        }
+        case JsonFault::NotWhole: return ctx_.Fail("expected a whole number, found " + detail);
+        case JsonFault::OutOfRange: return ctx_.Fail("number " + detail + " is out of range");
+        case JsonFault::NotFinite: return ctx_.Fail("number " + value.dump() + " is out of range for a 32-bit float");
+        case JsonFault::UnknownName: return ctx_.Fail("unknown value \"" + detail + "\"");
+        case JsonFault::UnknownValue: return ctx_.Fail("unknown value " + detail);
+        case JsonFault::Missing: return ctx_.Fail("missing");
+        case JsonFault::UnknownMember: return ctx_.Fail("unknown member \"" + detail + "\"");
+        case JsonFault::ZeroRotation: return ctx_.Fail("a rotation of length 0");
+    }
+    return ctx_.Fail("cannot be read");
+}
+
+namespace {
+// One float of a vector or colour, through the codec's number rule.
+bool ReadFloat(const Json& v, float& out, const char* what, BuildContext& ctx) {
+    if (!v.is_number()) return ctx.Fail(std::string("expected ") + what + ", found " + JsonKind(v) + " inside");
+    SceneReader reader(ctx);
+    return json_codec::ReadNumber(v, out, reader);
+}
+}  // namespace
+
 bool ReadFloats(const Json& v, float* out, int count, const char* what, BuildContext& ctx) {
     static const char* names[] = {"x", "y", "z", "w"};
     if (v.is_array() && static_cast<int>(v.size()) == count) {
         for (int i = 0; i < count; ++i) {
-            if (!v[i].is_number()) return ctx.Fail(std::string("expected ") + what + ", found " + JsonKind(v[i]) + " inside");
-            out[i] = v[i].get<float>();
+            if (!ReadFloat(v[i], out[i], what, ctx)) return false;
         }
         return true;
     }
     if (v.is_object()) {
         for (int i = 0; i < count; ++i) {
             auto it = v.find(names[i]);
-            if (it == v.end() || !it->is_number()) return ctx.Fail(std::string("expected ") + what);
-            out[i] = it->get<float>();
+            if (it == v.end()) return ctx.Fail(std::string("expected ") + what);
+            if (!ReadFloat(*it, out[i], what, ctx)) return false;
         }
         return true;
     }
@@ -55,8 +82,7 @@ bool ReadColor(const Json& v, Color& out, BuildContext& ctx) {
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         float c[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return ctx.Fail("expected a colour [r, g, b, a]");
-            c[i] = v[i].get<float>();
+            if (!ReadFloat(v[i], c[i], "a colour [r, g, b, a]", ctx)) return false;
         }
         out = Color(c[0], c[1], c[2], c[3]);
         return true;

@@ -1,8 +1,10 @@
 #pragma once
-// How an authored JSON value becomes a field of a component. One Read per field type:
-// numbers, booleans, texts, vectors, rotations, colours, enumerations (by name or value),
-// lists and arrays, references to objects and components (resolved once the whole tree
-// exists), templates and other assets by path.
+// How an authored JSON value becomes a field of a component: the one codec (JsonCodec.h) with
+// the authored-data policy, plus what only scene data has: vectors as [x, y, z], rotations as
+// Euler angles, colours as "#rrggbb", fixed-size arrays, references to objects and components
+// (resolved once the whole tree exists), templates and other assets by path, and field types
+// that read themselves. Records declared with TV_JSON_RECORD read member by member, a member
+// they do not declare being an error.
 #include <array>
 #include <cmath>
 #include <concepts>
@@ -21,10 +23,9 @@
 #include "platform/scene/BuildContext.h"
 #include "platform/scene/EnumNames.h"
 #include "platform/scene/Template.h"
+#include "platform/store/JsonCodec.h"
 
 namespace tv {
-
-using Json = nlohmann::json;
 
 // A template reference that only accepts templates whose root carries a T.
 template <class T>
@@ -34,27 +35,6 @@ struct TemplateRef {
     const Template* get() const { return templ.get(); }
     const Template* operator->() const { return templ.get(); }
 };
-
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T>
-struct IsArray : std::false_type {};
-template <class T, size_t N>
-struct IsArray<std::array<T, N>> : std::true_type {};
-template <class T>
-struct IsShared : std::false_type {};
-template <class T>
-struct IsShared<std::shared_ptr<T>> : std::true_type {};
-template <class T>
-struct IsTemplateRef : std::false_type {};
-template <class T>
-struct IsTemplateRef<TemplateRef<T>> : std::true_type {};
 
 std::string JsonKind(const Json& v);
 bool ReadFloats(const Json& v, float* out, int count, const char* what, BuildContext& ctx);
@@ -89,113 +69,91 @@ concept SelfReading = requires(M& m, const Json& v, BuildContext& c) {
     { M::ReadJson(m, v, c) } -> std::same_as<bool>;
 };
 
-template <class M>
-bool ReadField(M& out, const Json& v, BuildContext& ctx) {
-    if constexpr (SelfReading<M>) {
-        return M::ReadJson(out, v, ctx);
-    } else if constexpr (std::is_same_v<M, bool>) {
-        if (!v.is_boolean()) return ctx.Fail("expected true or false, found " + JsonKind(v));
-        out = v.get<bool>();
-        return true;
-    } else if constexpr (std::is_enum_v<M>) {
-        if (v.is_string()) {
-            auto e = EnumNames::Parse<M>(v.get<std::string>());
-            if (!e) return ctx.Fail("unknown value \"" + v.get<std::string>() + "\"");
-            out = *e;
-            return true;
+// Scene data as the codec reads it: messages in the loader's words, the field path in the
+// build context, and the types only scene data has.
+class SceneReader {
+public:
+    explicit SceneReader(BuildContext& ctx) : ctx_(ctx) {}
+    const JsonPolicy& policy() const { return kAuthoredData; }
+    std::string& path() { return ctx_.field; }
+    bool Fail(JsonFault fault, JsonWant want, const Json& value, const std::string& detail);
+
+    template <SelfReading M>
+    bool ReadOwn(const Json& v, M& out) {
+        return M::ReadJson(out, v, ctx_);
+    }
+    bool ReadOwn(const Json& v, Vec2& out) { return ReadFloats(v, &out.x, 2, "[x, y]", ctx_); }
+    bool ReadOwn(const Json& v, Vec3& out) { return ReadFloats(v, &out.x, 3, "[x, y, z]", ctx_); }
+    bool ReadOwn(const Json& v, Color& out) { return ReadColor(v, out, ctx_); }
+    bool ReadOwn(const Json& v, Quat& out) { return ReadRotation(v, out, ctx_); }
+
+    template <class T, size_t N>
+    bool ReadOwn(const Json& v, std::array<T, N>& out) {
+        if (!v.is_array() || v.size() != N) {
+            return ctx_.Fail("expected a list of " + std::to_string(N) + ", found " + JsonKind(v));
         }
-        if (!v.is_number_integer()) return ctx.Fail("expected a name or a whole number, found " + JsonKind(v));
-        const long long n = v.get<long long>();
-        if (!EnumNames::IsKnown<M>(n)) return ctx.Fail("unknown value " + std::to_string(n));
-        out = static_cast<M>(n);
-        return true;
-    } else if constexpr (std::is_integral_v<M>) {
-        if (!v.is_number_integer()) return ctx.Fail("expected a whole number, found " + JsonKind(v));
-        const long long n = v.get<long long>();
-        if (n < static_cast<long long>(std::numeric_limits<M>::min()) ||
-            n > static_cast<long long>(std::numeric_limits<M>::max())) {
-            return ctx.Fail("number " + std::to_string(n) + " is out of range");
+        for (size_t i = 0; i < N; ++i) {
+            json_codec::PathStep step(ctx_.field, i);
+            if (!json_codec::Read(v[i], out[i], *this)) return false;
         }
-        out = static_cast<M>(n);
         return true;
-    } else if constexpr (std::is_floating_point_v<M>) {
-        if (!v.is_number()) return ctx.Fail("expected a number, found " + JsonKind(v));
-        out = static_cast<M>(v.get<double>());
-        return true;
-    } else if constexpr (std::is_same_v<M, std::string>) {
-        if (!v.is_string()) return ctx.Fail("expected a text, found " + JsonKind(v));
-        out = v.get<std::string>();
-        return true;
-    } else if constexpr (std::is_same_v<M, Vec2>) {
-        return ReadFloats(v, &out.x, 2, "[x, y]", ctx);
-    } else if constexpr (std::is_same_v<M, Vec3>) {
-        return ReadFloats(v, &out.x, 3, "[x, y, z]", ctx);
-    } else if constexpr (std::is_same_v<M, Color>) {
-        return ReadColor(v, out, ctx);
-    } else if constexpr (std::is_same_v<M, Quat>) {
-        return ReadRotation(v, out, ctx);
-    } else if constexpr (IsVector<M>::value) {
-        if (!v.is_array()) return ctx.Fail("expected a list, found " + JsonKind(v));
-        out.clear();
-        out.resize(v.size());
-        // Messages name the entry: "items[3]".
-        const std::string listField = ctx.field;
-        for (size_t i = 0; i < v.size(); ++i) {
-            ctx.field = listField + "[" + std::to_string(i) + "]";
-            if (!ReadField(out[i], v[i], ctx)) return false;
-        }
-        ctx.field = listField;
-        return true;
-    } else if constexpr (IsArray<M>::value) {
-        if (!v.is_array() || v.size() != out.size()) {
-            return ctx.Fail("expected a list of " + std::to_string(out.size()) + ", found " + JsonKind(v));
-        }
-        const std::string listField = ctx.field;
-        for (size_t i = 0; i < out.size(); ++i) {
-            ctx.field = listField + "[" + std::to_string(i) + "]";
-            if (!ReadField(out[i], v[i], ctx)) return false;
-        }
-        ctx.field = listField;
-        return true;
-    } else if constexpr (IsRef<M>::value) {
+    }
+
+    template <class T>
+    bool ReadOwn(const Json& v, Ref<T>& out) {
         if (v.is_null()) {
             out.Reset();
             return true;
         }
-        if (!v.is_string()) return ctx.Fail("expected an object path, found " + JsonKind(v));
+        if (!v.is_string()) return ctx_.Fail("expected an object path, found " + JsonKind(v));
         std::string path = v.get<std::string>();
-        M* target = &out;
-        ctx.Defer([target, path](BuildContext& c) { return ReadRefNow(*target, path, c); });
+        Ref<T>* target = &out;
+        ctx_.Defer([target, path](BuildContext& c) { return ReadRefNow(*target, path, c); });
         return true;
-    } else if constexpr (IsTemplateRef<M>::value) {
+    }
+
+    template <class T>
+    bool ReadOwn(const Json& v, TemplateRef<T>& out) {
         if (v.is_null()) {
             out.templ.reset();
             return true;
         }
-        auto t = ReadTemplate(v, ctx);
+        auto t = ReadTemplate(v, ctx_);
         if (!t) return false;
         out.templ = t;
-        return CheckTemplateRoot(out, ctx);
-    } else if constexpr (std::is_same_v<M, std::shared_ptr<const Template>>) {
-        if (v.is_null()) {
-            out.reset();
-            return true;
-        }
-        out = ReadTemplate(v, ctx);
-        return static_cast<bool>(out);
-    } else if constexpr (IsShared<M>::value) {
-        if (v.is_null()) {
-            out.reset();
-            return true;
-        }
-        if (!v.is_string()) return ctx.Fail("expected an asset path, found " + JsonKind(v));
-        using A = typename M::element_type;
-        out = ctx.LoadAsset<std::remove_const_t<A>>(v.get<std::string>());
-        return static_cast<bool>(out);
-    } else {
-        static_assert(sizeof(M) == 0, "no way to read this field type from scene data");
-        return false;
+        return CheckTemplateRoot(out, ctx_);
     }
+
+    bool ReadOwn(const Json& v, std::shared_ptr<const Template>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        out = ReadTemplate(v, ctx_);
+        return static_cast<bool>(out);
+    }
+
+    // Any other asset by path ("sprites/Axe").
+    template <class A>
+        requires(!std::is_same_v<std::remove_const_t<A>, Template>)
+    bool ReadOwn(const Json& v, std::shared_ptr<A>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (!v.is_string()) return ctx_.Fail("expected an asset path, found " + JsonKind(v));
+        out = ctx_.LoadAsset<std::remove_const_t<A>>(v.get<std::string>());
+        return static_cast<bool>(out);
+    }
+
+private:
+    BuildContext& ctx_;
+};
+
+template <class M>
+bool ReadField(M& out, const Json& v, BuildContext& ctx) {
+    SceneReader reader(ctx);
+    return json_codec::Read(v, out, reader);
 }
 
 }  // namespace tv

@@ -1,4 +1,5 @@
 #include "platform/sdl/GlMesh.h"
+#include "platform/sdl/GlCounters.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -17,6 +18,7 @@ void GlMesh::Upload(const MeshData& mesh, bool dynamic) {
 
 void GlMesh::Upload(const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount,
                     bool dynamic) {
+    GlCounters::Timed timed;
     if (!vao_) {
         glGenVertexArrays(1, &vao_);
         glGenBuffers(1, &vbo_);
@@ -33,6 +35,8 @@ void GlMesh::Upload(const Vertex* vertices, size_t vertexCount, const uint32_t* 
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(kAttribSlot);
+        glVertexAttribPointer(kAttribSlot, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, slot)));
     } else {
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -47,9 +51,41 @@ void GlMesh::Upload(const Vertex* vertices, size_t vertexCount, const uint32_t* 
 void GlMesh::Draw(size_t first, size_t count) const {
     if (!vao_ || first >= indexCount_) return;
     count = std::min(count, indexCount_ - first);
+    GlCounters::Timed timed;
+    GlCounters::indices += static_cast<int64_t>(count);
+    ++GlCounters::drawCalls;
     glBindVertexArray(vao_);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(first * sizeof(uint32_t)));
+    glBindVertexArray(0);
+}
+
+void GlMesh::DrawInstanced(GLuint instances, size_t first, size_t count) const {
+    if (!vao_ || count == 0 || indexCount_ == 0) return;
+    GlCounters::Timed timed;
+    GlCounters::indices += static_cast<int64_t>(indexCount_ * count);
+    ++GlCounters::drawCalls;
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const GLsizei stride = sizeof(GlInstance);
+    const size_t base = first * sizeof(GlInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kAttribModel + c);
+        glVertexAttribPointer(kAttribModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(GlInstance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(kAttribModel + c, 1);
+    }
+    glEnableVertexAttribArray(kAttribTint);
+    glVertexAttribPointer(kAttribTint, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(GlInstance, tint)));
+    glVertexAttribDivisor(kAttribTint, 1);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    // Back to one model and tint for the whole draw, taken from the current attribute values.
+    for (GLuint a = kAttribModel; a <= kAttribTint; ++a) {
+        glVertexAttribDivisor(a, 0);
+        glDisableVertexAttribArray(a);
+    }
     glBindVertexArray(0);
 }
 

@@ -79,5 +79,11 @@ void GlProgram::Set(const char* name, const Mat4& v) {
 void GlProgram::SetArray(const char* name, const Vec3* v, int count) {
     if (count > 0) glUniform3fv(Location(name), count, glm::value_ptr(v[0]));
 }
+void GlProgram::SetArray(const char* name, const Color* v, int count) {
+    if (count > 0) glUniform4fv(Location(name), count, glm::value_ptr(v[0]));
+}
+void GlProgram::SetArray(const char* name, const float* v, int count) {
+    if (count > 0) glUniform1fv(Location(name), count, v);
+}
 
 }  // namespace tv

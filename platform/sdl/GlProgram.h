@@ -28,6 +28,8 @@ public:
     void Set(const char* name, const Color& v);
     void Set(const char* name, const Mat4& v);
     void SetArray(const char* name, const Vec3* v, int count);
+    void SetArray(const char* name, const Color* v, int count);
+    void SetArray(const char* name, const float* v, int count);
 
 private:
     GLint Location(const char* name);

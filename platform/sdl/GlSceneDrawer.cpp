@@ -1,6 +1,7 @@
 #include "platform/sdl/GlSceneDrawer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "platform/core/Log.h"
@@ -8,8 +9,11 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/RenderLists.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/ViewSettings.h"
+#include "platform/render/ViewVolume.h"
+#include "platform/sdl/GlCounters.h"
 
 namespace tv {
 
@@ -22,19 +26,31 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+layout(location = 4) in float aSlot;
+layout(location = 5) in vec4 aModel0;
+layout(location = 6) in vec4 aModel1;
+layout(location = 7) in vec4 aModel2;
+layout(location = 8) in vec4 aModel3;
+layout(location = 9) in vec4 aTint;
 uniform mat4 uViewProjection;
 uniform vec4 uUvRect;
+uniform vec4 uSlotTint[16];
+uniform float uSlotUnlit[16];
+uniform int uUnlit;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vUnlit;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(uModel))) * aNormal;
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = mix(uUvRect.xy, uUvRect.zw, aUv);
-    vColor = aColor;
+    int slot = clamp(int(aSlot + 0.5), 0, 15);
+    vColor = aColor * aTint * uSlotTint[slot];
+    vUnlit = (uUnlit == 1 || uSlotUnlit[slot] > 0.5) ? 1 : 0;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -45,9 +61,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+flat in int vUnlit;
 uniform sampler2D uTexture;
-uniform vec4 uTint;
-uniform int uUnlit;
 uniform int uAlphaTest;
 uniform int uLightCount;
 uniform vec3 uLightDirection[4];
@@ -60,10 +75,10 @@ uniform float uFogEnd;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor * uTint;
+    vec4 base = texture(uTexture, vUv) * vColor;
     if (uAlphaTest == 1 && base.a < 0.5) discard;
     vec3 rgb = base.rgb;
-    if (uUnlit == 0) {
+    if (vUnlit == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         vec3 light = uAmbient;
@@ -95,14 +110,18 @@ struct GlSceneDrawer::LightSet {
 };
 
 GlSceneDrawer::GlSceneDrawer() = default;
-GlSceneDrawer::~GlSceneDrawer() = default;
 
 bool GlSceneDrawer::Init() {
     if (!lit_.Build("lit", kVertex, kFragment)) return false;
     for (int s = 0; s < 4; ++s) shapes_[s].Upload(Primitives::Of(static_cast<MeshShape>(s)));
+    glGenBuffers(1, &instanceBuffer_);
     if (!ui_.Init(textures_)) return false;
     ready_ = true;
     return true;
+}
+
+GlSceneDrawer::~GlSceneDrawer() {
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 void GlSceneDrawer::SetViewport(int width, int height) {
@@ -116,47 +135,21 @@ void GlSceneDrawer::DrawEmpty() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GlSceneDrawer::UpdateStatic(const std::vector<MeshRenderer*>& drawn, uint64_t structureVersion) {
-    // Most frames change no static piece: then the batches stand as they are.
-    const uint64_t fingerprint = StaticBatcher::Fingerprint(drawn, structureVersion);
-    if (staticBuilt_ && fingerprint == staticFingerprint_) {
-        stats_.chunksRebuilt = 0;
-        stats_.staticBatches = static_cast<int>(batcher_.BatchCount());
-        return;
-    }
-    staticBuilt_ = true;
-    staticFingerprint_ = fingerprint;
-    std::vector<StaticPiece> pieces;
-    for (const MeshRenderer* r : drawn) {
-        // Pictures need their own texture: they are drawn one by one.
-        if (!r->isStatic || r->sprite) continue;
-        pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer});
-    }
-    stats_.chunksRebuilt = batcher_.Update(pieces);
-    // Upload what changed; forget chunks that are gone.
-    std::erase_if(gpuChunks_, [&](const auto& e) { return !batcher_.chunks().count(e.first); });
-    for (const auto& [key, chunk] : batcher_.chunks()) {
-        GpuChunk& gpu = gpuChunks_[key];
-        if (gpu.version == chunk.version) continue;
-        gpu.version = chunk.version;
-        gpu.meshes.clear();
-        for (const StaticBatch& b : chunk.batches) {
-            gpu.meshes.push_back(std::make_unique<GlMesh>());
-            gpu.meshes.back()->Upload(b.mesh);
-        }
-    }
-    stats_.staticBatches = static_cast<int>(batcher_.BatchCount());
-}
-
 void GlSceneDrawer::Draw(Scene& scene) {
     stats_ = DrawStats{};
     if (!ready_ || suspended) return;
+    const auto began = std::chrono::steady_clock::now();
+    const double driverBefore = GlCounters::driverSeconds;
+    const int64_t indicesBefore = GlCounters::indices;
     ++framesDrawn_;
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
-    // One walk of the renderers serves both the static chunks and the moving ones.
-    const std::vector<MeshRenderer*> drawn = MeshRenderer::InScene(scene);
-    UpdateStatic(drawn, scene.structureVersion());
+
+    // Only what changed since the last frame is looked at: new, freed, moved or switched pieces.
+    RenderLists& lists = scene.System<RenderLists>();
+    stats_.chunksRebuilt = lists.Update();
+    chunks_.Sync(lists.batcher());
+    stats_.staticBatches = static_cast<int>(lists.batcher().BatchCount());
 
     LightSet lights;
     std::vector<Light*> on = Light::InScene(scene);
@@ -169,12 +162,14 @@ void GlSceneDrawer::Draw(Scene& scene) {
     }
 
     std::vector<MeshRenderer*> renderers;
-    for (MeshRenderer* r : drawn) {
-        if (!r->isStatic || r->sprite) renderers.push_back(r);
+    renderers.reserve(lists.moving().size());
+    for (MeshRenderer* r : lists.moving()) {
+        if (r->visible && r->IsActive() && !r->object().IsDestroyed()) renderers.push_back(r);
     }
     stats_.renderers = static_cast<int>(renderers.size());
 
     const std::vector<Camera*> cameras = Camera::InScene(scene);
+    cleared_ = Vec3(-1.0f);
     if (cameras.empty()) DrawEmpty();
     for (Camera* cam : cameras) {
         // Hooks may switch settings (fog) for this camera only; they see every camera.
@@ -190,12 +185,11 @@ void GlSceneDrawer::Draw(Scene& scene) {
     }
 
     stats_.drawCalls += ui_.DrawCanvases(scene, width_, height_);
+    stats_.indices = GlCounters::indices - indicesBefore;
+    stats_.drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    stats_.driverMs = (GlCounters::driverSeconds - driverBefore) * 1000.0;
     if (overlayShown) {
-        char fps[64], calls[64], objects[64];
-        std::snprintf(fps, sizeof(fps), "%.0f fps", framesPerSecond);
-        std::snprintf(calls, sizeof(calls), "%d draw calls (%d static batches)", stats_.drawCalls, stats_.staticBatches);
-        std::snprintf(objects, sizeof(objects), "%zu objects", scene.ObjectCount());
-        ui_.DrawPanel({fps, calls, objects}, width_, height_);
+        DrawOverlay(scene);
     } else if (ViewSettings::showFrameRate) {
         char fps[32];
         std::snprintf(fps, sizeof(fps), "%.0f fps", framesPerSecond);
@@ -203,19 +197,40 @@ void GlSceneDrawer::Draw(Scene& scene) {
     }
 }
 
+void GlSceneDrawer::DrawOverlay(const Scene& scene) {
+    char fps[64], calls[96], objects[64], cpu[96];
+    std::snprintf(fps, sizeof(fps), "%.0f fps", framesPerSecond);
+    std::snprintf(calls, sizeof(calls), "%d draw calls, %lld indices (%d static batches)", stats_.drawCalls,
+                  static_cast<long long>(stats_.indices), stats_.staticBatches);
+    std::snprintf(cpu, sizeof(cpu), "game %.2f ms, physics %.2f ms, GL %.2f ms", overlayCpuMs,
+                  scene.lastPhysicsSeconds() * 1000.0, stats_.driverMs);
+    std::snprintf(objects, sizeof(objects), "%zu objects", scene.ObjectCount());
+    ui_.DrawPanel({fps, calls, cpu, objects}, width_, height_);
+}
+
 void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& renderers, const LightSet& lights) {
     glDepthMask(GL_TRUE);
-    if (cam.clearMode == ClearMode::Color) {
-        const Color& bg = cam.backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+    {
+        GlCounters::Timed clearing;
+        if (cam.clearMode == ClearMode::Color) {
+            const Color& bg = cam.backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            cleared_ = Vec3(bg);
+        } else {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
     }
     const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     const Vec3 eye = cam.object().transform().position();
+    const Mat4 viewProjection = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+    // Past the fog's end everything is the fog's colour: where that is also the colour behind
+    // (the sky the fog follows), such things are not drawn at all.
+    const bool fogHides =
+        RenderSettings::fog && glm::all(glm::lessThan(glm::abs(Vec3(RenderSettings::fogColor) - cleared_), Vec3(0.5f / 255.0f)));
+    const ViewVolume volume(viewProjection, eye, fogHides ? RenderSettings::fogEnd : 0.0f);
     lit_.Use();
-    lit_.Set("uViewProjection", cam.ProjectionMatrix(aspect) * cam.ViewMatrix());
+    lit_.Set("uViewProjection", viewProjection);
     lit_.Set("uCameraPosition", eye);
     lit_.Set("uTexture", 0);
     lit_.Set("uLightCount", lights.count);
@@ -228,6 +243,7 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     lit_.Set("uFogEnd", RenderSettings::fogEnd);
     lit_.Set("uUvRect", Color(0.0f, 0.0f, 1.0f, 1.0f));
     lit_.Set("uAlphaTest", 0);
+    lit_.Set("uUnlit", 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -238,33 +254,37 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    // Static chunks: one draw per chunk and material.
+    // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_.White());
-    lit_.Set("uModel", Mat4(1.0f));
-    for (const auto& [key, chunk] : batcher_.chunks()) {
-        auto gpu = gpuChunks_.find(key);
-        if (gpu == gpuChunks_.end()) continue;
-        for (size_t i = 0; i < chunk.batches.size() && i < gpu->second.meshes.size(); ++i) {
-            const StaticBatch& b = chunk.batches[i];
-            if (!InMask(cam.cullingMask, b.layer)) continue;
-            lit_.Set("uTint", b.material ? b.material->color : Color(1.0f));
-            lit_.Set("uUnlit", b.material && b.material->unlit ? 1 : 0);
-            gpu->second.meshes[i]->Draw();
-            ++stats_.drawCalls;
-        }
-    }
+    SetWholeDraw(Mat4(1.0f), Color(1.0f));
+    stats_.drawCalls += chunks_.Draw(lit_, volume, cam.cullingMask);
 
-    // Moving renderers: opaque ones first, then see-through ones from far to near.
+    // Moving renderers keep the first slot of the table, untinted.
+    const Color white(1.0f);
+    const float lit = 0.0f;
+    lit_.SetArray("uSlotTint", &white, 1);
+    lit_.SetArray("uSlotUnlit", &lit, 1);
+
+    // Opaque ones first, then see-through ones from far to near.
+    std::vector<const MeshRenderer*> opaque;
     std::vector<std::pair<float, const MeshRenderer*>> clear;
+    std::vector<const MeshRenderer*> pictures;
     for (const MeshRenderer* r : renderers) {
         if (!InMask(cam.cullingMask, r->object().layer)) continue;
+        const Mat4 world = r->object().transform().LocalToWorld();
+        if (!volume.SeesSphere(Vec3(world[3]), ViewVolume::UnitBoxRadius(world))) continue;
+        ++stats_.renderersDrawn;
         if (r->EffectiveColor().a < 0.99f) {
-            clear.emplace_back(glm::length(r->object().transform().position() - eye), r);
-            continue;
+            clear.emplace_back(glm::length(Vec3(world[3]) - eye), r);
+        } else if (r->sprite) {
+            pictures.push_back(r);
+        } else {
+            opaque.push_back(r);
         }
-        DrawRenderer(*r);
     }
+    DrawInstanced(opaque);
+    for (const MeshRenderer* r : pictures) DrawRenderer(*r);
     if (!clear.empty()) {
         std::sort(clear.begin(), clear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
@@ -276,10 +296,55 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     }
 }
 
+void GlSceneDrawer::SetWholeDraw(const Mat4& model, const Color& tint) {
+    for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kAttribModel + c, &model[c][0]);
+    glVertexAttrib4fv(kAttribTint, &tint[0]);
+}
+
+void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque) {
+    if (opaque.empty()) return;
+    // Groups by shape and lighting: shapes 0-3 lit, 4-7 unlit.
+    constexpr int kGroups = 8;
+    std::array<size_t, kGroups + 1> starts{};
+    auto groupOf = [](const MeshRenderer& r) {
+        return static_cast<int>(r.shape) + (r.material && r.material->unlit ? 4 : 0);
+    };
+    for (const MeshRenderer* r : opaque) ++starts[groupOf(*r) + 1];
+    for (int g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
+    instances_.resize(opaque.size());
+    std::array<size_t, kGroups> fill{};
+    for (int g = 0; g < kGroups; ++g) fill[g] = starts[g];
+    for (const MeshRenderer* r : opaque) {
+        GlInstance& out = instances_[fill[groupOf(*r)]++];
+        out.model = r->object().transform().LocalToWorld();
+        out.tint = r->EffectiveColor();
+    }
+    {
+        GlCounters::Timed uploading;
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GlInstance)),
+                     instances_.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.White());
+    for (int g = 0; g < kGroups; ++g) {
+        const size_t count = starts[g + 1] - starts[g];
+        if (count == 0) continue;
+        const int shape = g % 4;
+        lit_.Set("uUnlit", g >= 4 ? 1 : 0);
+        // Quads are seen from both sides.
+        if (shape == static_cast<int>(MeshShape::Quad)) glDisable(GL_CULL_FACE);
+        shapes_[shape].DrawInstanced(instanceBuffer_, starts[g], count);
+        ++stats_.drawCalls;
+        if (shape == static_cast<int>(MeshShape::Quad)) glEnable(GL_CULL_FACE);
+    }
+    lit_.Set("uUnlit", 0);
+}
+
 void GlSceneDrawer::DrawRenderer(const MeshRenderer& r) {
     const MeshShape shape = r.sprite ? MeshShape::Quad : r.shape;
-    lit_.Set("uModel", r.object().transform().LocalToWorld());
-    lit_.Set("uTint", r.EffectiveColor());
+    SetWholeDraw(r.object().transform().LocalToWorld(), r.EffectiveColor());
     lit_.Set("uUnlit", r.material && r.material->unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     if (r.sprite) {
@@ -289,7 +354,6 @@ void GlSceneDrawer::DrawRenderer(const MeshRenderer& r) {
     } else {
         glBindTexture(GL_TEXTURE_2D, textures_.White());
     }
-    // Quads are seen from both sides.
     if (shape == MeshShape::Quad) glDisable(GL_CULL_FACE);
     shapes_[static_cast<int>(shape)].Draw();
     ++stats_.drawCalls;
@@ -298,6 +362,7 @@ void GlSceneDrawer::DrawRenderer(const MeshRenderer& r) {
         lit_.Set("uUvRect", Color(0.0f, 0.0f, 1.0f, 1.0f));
         lit_.Set("uAlphaTest", 0);
     }
+    lit_.Set("uUnlit", 0);
 }
 
 }  // namespace tv

@@ -1,8 +1,9 @@
 #pragma once
 // The scene's drawing in GL ES 3: every camera by depth with its clear mode, background colour,
 // culling layers, field of view and the fog setting it sees after its OnBeforeCameraDraw
-// hooks; directional lights and ambient; static pieces as chunk meshes; then the canvases and
-// the frame overlay.
+// hooks; directional lights and ambient; static pieces as merged chunk meshes, moving opaque
+// renderers as one instanced call per shape, pictures and see-through renderers one by one;
+// nothing outside the view or past the fog's end; then the canvases and the frame overlay.
 #include <array>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/StaticBatcher.h"
+#include "platform/sdl/GlChunkMeshes.h"
 #include "platform/sdl/GlMesh.h"
 #include "platform/sdl/GlProgram.h"
 #include "platform/sdl/GlTextures.h"
@@ -23,10 +25,17 @@ class MeshRenderer;
 
 struct DrawStats {
     int drawCalls = 0;
+    // Indices sent to the driver by the scene and the canvases (not the overlay).
+    int64_t indices = 0;
     int cameras = 0;
     int renderers = 0;
     int staticBatches = 0;
     int chunksRebuilt = 0;
+    // Moving renderers drawn, after culling (all cameras).
+    int renderersDrawn = 0;
+    // Wall time of the whole draw, and the part of it inside GL calls.
+    double drawMs = 0.0;
+    double driverMs = 0.0;
 };
 
 class GlSceneDrawer : public SceneDrawer {
@@ -49,27 +58,28 @@ public:
     // The F3 overlay and what it shows beside the draw statistics.
     bool overlayShown = false;
     float framesPerSecond = 0.0f;
+    // The game's CPU time of the last frame outside GL calls (the front end measures it).
+    double overlayCpuMs = 0.0;
 
 private:
     struct LightSet;
-    // Feeds the static ones of `drawn` to the batcher and uploads the chunks that changed.
-    void UpdateStatic(const std::vector<MeshRenderer*>& drawn, uint64_t structureVersion);
     void DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers, const LightSet& lights);
+    // Opaque moving renderers the camera sees, one instanced call per shape and lighting.
+    void DrawInstanced(const std::vector<const MeshRenderer*>& opaque);
     void DrawRenderer(const MeshRenderer& r);
+    void DrawOverlay(const Scene& scene);
+    // The model matrix and tint of the next draws that read no instance buffer.
+    void SetWholeDraw(const Mat4& model, const Color& tint);
 
     GlProgram lit_;
     std::array<GlMesh, 4> shapes_;
     GlTextures textures_;
     UiDrawer ui_;
-    StaticBatcher batcher_;
-    struct GpuChunk {
-        uint64_t version = 0;
-        std::vector<std::unique_ptr<GlMesh>> meshes;
-    };
-    std::map<ChunkKey, GpuChunk> gpuChunks_;
-    // What the static pieces looked like when the batches were last brought up to date.
-    uint64_t staticFingerprint_ = 0;
-    bool staticBuilt_ = false;
+    GlChunkMeshes chunks_;
+    GLuint instanceBuffer_ = 0;
+    std::vector<GlInstance> instances_;
+    // The colour the last camera cleared to this frame (none yet: below zero).
+    Vec3 cleared_{-1.0f};
     int width_ = 1280, height_ = 720;
     DrawStats stats_;
     bool ready_ = false;

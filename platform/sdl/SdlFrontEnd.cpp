@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Gamepad.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdl/GlCounters.h"
 #include "platform/sdl/PngFile.h"
 
 namespace tv {
@@ -181,9 +182,13 @@ bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
     Gamepad::Update(realDt);
     drawer_->suspended = minimised_;
     const uint64_t drawnBefore = drawer_->framesDrawn();
+    const double driverBefore = GlCounters::driverSeconds;
+    const double gameStart = Now();
     engine.RunFrame(fixedDt.value_or(realDt));
     if (!minimised_ && drawer_->framesDrawn() == drawnBefore) drawer_->DrawEmpty();
     SdlAudio::Update(engine.scene());
+    // The game's own time this frame, for the F3 overlay: all of it but the GL calls.
+    drawer_->overlayCpuMs = ((Now() - gameStart) - (GlCounters::driverSeconds - driverBefore)) * 1000.0;
     ++frame_;
 
     // 3. Pictures asked for, then show the frame.

@@ -30,6 +30,9 @@ protected:
         camera = &scene().CreateObject("SkyCamera").AddComponent<tv::Camera>();
         cloud = std::make_shared<tv::Material>();
         mobs = &scene().CreateObject("Mobs").AddComponent<Thornvale::MobManager>();
+        // A population with nothing to place: these suites look at what it is told.
+        mobs->spawnDensity = 0.0f;
+        mobs->neutralsConst = 0;
         world = &scene().CreateObject("World").AddComponent<Thornvale::WorldManager>();
         day = &MakeElement("Day", Thornvale::TimesOfDayEnum::Day, 0, 16, kDaySky, kDayCloud);
         night = &MakeElement("Night", Thornvale::TimesOfDayEnum::Night, 16, 0, kNightSky, kNightCloud);

@@ -1,0 +1,146 @@
+// The frame in the stress world (the real island, placed blocks, about 300 resources, 50
+// walking bodies, 10 drops) at 0, 1k, 5k, 20k and 50k blocks: draw calls, indices sent, the
+// game's CPU time outside the GL driver (mean and p99), physics, frames per second and the
+// cost of spawning a block, each beside its goal. Windowed when a display is there (run it
+// under xvfb-run for the software GL figures), headless otherwise.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <numeric>
+#include <vector>
+
+#include "bench/StressWorld.h"
+#include "platform/sdl/GlCounters.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFrontEnd.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmFrames = 90;
+constexpr int kMeasuredFrames = 300;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+    double drawCalls = 0, indices = 0, cpuMean = 0, cpuP99 = 0, physicsMean = 0, fps = 0, worstFirstSecond = 0;
+    double firstFrame = 0;
+};
+
+// One frame: the game's frame and sound, then the swap. Returns wall ms of the whole frame;
+// `cpuMs` is the part outside GL calls.
+double RunOne(bench::StressWorld& w, tv::SdlFrontEnd* window, int frame, double& cpuMs) {
+    bench::Walk(w, frame);
+    bench::LookAround(w, frame);
+    tv::GlCounters::driverSeconds = 0.0;
+    const auto t0 = Clock::now();
+    w.engine->RunFrame(1.0f / 60.0f);
+    if (window) tv::SdlAudio::Update(w.engine->scene());
+    const auto t1 = Clock::now();
+    cpuMs = Ms(t1 - t0) - tv::GlCounters::driverSeconds * 1000.0;
+    if (window) SDL_GL_SwapWindow(window->window());
+    return Ms(Clock::now() - t0);
+}
+
+Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
+    Figures f;
+    tv::Engine engine;
+    const std::string dir = (std::filesystem::temp_directory_path() / "thornvale_bench_stress").string();
+    std::filesystem::remove_all(dir);
+    engine.dataDir = dir;
+    if (window) {
+        window->Begin(engine);
+        window->drawer().overlayShown = false;
+    }
+    bench::StressWorld w;
+    if (!bench::BuildStressWorld(engine, w, blocks)) {
+        std::printf("stress world: %s\n", w.error.c_str());
+        if (window) window->End(engine);
+        return f;
+    }
+    spawnUs = w.spawnMicrosPerBlock;
+    int frame = 0;
+    double cpu = 0;
+    // The first second after the world is filled: the worst frame, the first one apart.
+    for (int i = 0; i < kWarmFrames; ++i, ++frame) {
+        const double ms = RunOne(w, window, frame, cpu);
+        if (i == 0) f.firstFrame = ms;
+        else if (i < 60) f.worstFirstSecond = std::max(f.worstFirstSecond, ms);
+    }
+    std::vector<double> cpus;
+    double wall = 0, physics = 0, calls = 0, indices = 0;
+    for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
+        wall += RunOne(w, window, frame, cpu);
+        cpus.push_back(cpu);
+        physics += engine.scene()->lastPhysicsSeconds() * 1000.0;
+        if (window) {
+            calls += window->drawer().stats().drawCalls;
+            indices += static_cast<double>(window->drawer().stats().indices);
+        }
+    }
+    std::sort(cpus.begin(), cpus.end());
+    f.cpuMean = std::accumulate(cpus.begin(), cpus.end(), 0.0) / cpus.size();
+    f.cpuP99 = cpus[std::min(cpus.size() - 1, static_cast<size_t>(cpus.size() * 0.99))];
+    f.physicsMean = physics / kMeasuredFrames;
+    f.fps = 1000.0 * kMeasuredFrames / wall;
+    f.drawCalls = calls / kMeasuredFrames;
+    f.indices = indices / kMeasuredFrames;
+    if (window) window->End(engine);
+    engine.SetScene(nullptr);
+    return f;
+}
+
+const char* Mark(bool met) { return met ? "met" : "NOT MET"; }
+
+}  // namespace
+
+int main() {
+    // A sound device that mixes without a sound card, so the mixer's work is counted too.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<tv::SdlFrontEnd> window;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+        window = std::make_unique<tv::SdlFrontEnd>();
+        tv::FrontEndOptions options;
+        options.vsync = false;
+        if (!window->Open(options)) window.reset();
+    }
+    std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : "headless (no display: CPU figures only)");
+    std::printf("%7s | %9s %11s | %9s %9s | %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
+                "cpu p99", "physics", "fps", "spawn us", "worst 2-60");
+    const int sizes[] = {0, 1000, 5000, 20000, 50000};
+    bool allMet = true;
+    std::vector<std::string> notes;
+    for (int blocks : sizes) {
+        double spawnUs = 0;
+        const Figures f = Measure(blocks, window.get(), spawnUs);
+        std::printf("%7d | %9.0f %11.0f | %7.2fms %7.2fms | %6.2fms | %6.1f | %8.1f | %7.1fms\n", blocks, f.drawCalls,
+                    f.indices, f.cpuMean, f.cpuP99, f.physicsMean, f.fps, spawnUs, f.worstFirstSecond);
+        char line[256];
+        const bool calls = !window || f.drawCalls <= 60;
+        std::snprintf(line, sizeof line, "  %d blocks: draw calls %.0f (goal <= 60) %s", blocks, f.drawCalls, Mark(calls));
+        notes.push_back(line);
+        allMet = allMet && calls;
+        const double meanGoal = blocks >= 50000 ? 1.6 : 0.8;
+        const bool mean = f.cpuMean <= meanGoal;
+        std::snprintf(line, sizeof line, "  %d blocks: cpu mean %.2f ms (goal <= %.1f ms) %s", blocks, f.cpuMean, meanGoal,
+                      Mark(mean));
+        notes.push_back(line);
+        allMet = allMet && mean;
+        if (blocks == 5000) {
+            const bool p99 = f.cpuP99 <= 1.6;
+            std::snprintf(line, sizeof line, "  %d blocks: cpu p99 %.2f ms (goal <= 1.6 ms) %s", blocks, f.cpuP99, Mark(p99));
+            notes.push_back(line);
+            allMet = allMet && p99;
+        }
+    }
+    std::printf("goals:\n");
+    for (const auto& n : notes) std::printf("%s\n", n.c_str());
+    std::printf("all frame goals %s\n", allMet ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include "platform/sdl/GlChunkMeshes.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "platform/render/Material.h"
+#include "platform/render/ViewVolume.h"
+#include "platform/sdl/GlProgram.h"
+
+namespace tv {
+
+namespace {
+bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
+}  // namespace
+
+void GlChunkMeshes::Sync(const StaticBatcher& batcher) {
+    const auto& chunks = batcher.chunks();
+    std::erase_if(chunks_, [&](const auto& e) { return !chunks.count(e.first); });
+    for (const auto& [key, chunk] : chunks) {
+        Chunk& gpu = chunks_[key];
+        if (gpu.version == chunk.version) continue;
+        Build(chunk, gpu);
+    }
+}
+
+void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
+    to.version = from.version;
+    to.min = from.boundsMin;
+    to.max = from.boundsMax;
+    to.parts.clear();
+    // Batches by layer, so the layers a camera shows lie next to each other and draw together.
+    std::vector<size_t> order(from.batches.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return from.batches[a].layer < from.batches[b].layer; });
+    for (size_t start = 0; start < order.size(); start += kSlots) {
+        Part part;
+        MeshData merged;
+        const size_t end = std::min(order.size(), start + kSlots);
+        for (size_t i = start; i < end; ++i) {
+            const StaticBatch& b = from.batches[order[i]];
+            const float slot = static_cast<float>(i - start);
+            const uint32_t base = static_cast<uint32_t>(merged.vertices.size());
+            for (Vertex v : b.mesh.vertices) {
+                v.slot = slot;
+                merged.vertices.push_back(v);
+            }
+            const size_t first = merged.indices.size();
+            for (uint32_t index : b.mesh.indices) merged.indices.push_back(base + index);
+            if (!part.ranges.empty() && part.ranges.back().layer == b.layer) {
+                part.ranges.back().count += b.mesh.indices.size();
+            } else {
+                part.ranges.push_back({b.layer, first, b.mesh.indices.size()});
+            }
+            part.slots.push_back(b.material);
+        }
+        part.mesh = std::make_unique<GlMesh>();
+        part.mesh->Upload(merged);
+        to.parts.push_back(std::move(part));
+    }
+}
+
+int GlChunkMeshes::Draw(GlProgram& program, const ViewVolume& volume, uint32_t mask) {
+    int calls = 0;
+    std::array<Color, kSlots> tints;
+    std::array<float, kSlots> unlit;
+    for (const auto& [key, chunk] : chunks_) {
+        if (!volume.SeesBox(chunk.min, chunk.max)) continue;
+        for (const Part& part : chunk.parts) {
+            const int n = static_cast<int>(part.slots.size());
+            for (int s = 0; s < n; ++s) {
+                const Material* m = part.slots[s].get();
+                tints[s] = m ? m->color : Color(1.0f);
+                unlit[s] = m && m->unlit ? 1.0f : 0.0f;
+            }
+            program.SetArray("uSlotTint", tints.data(), n);
+            program.SetArray("uSlotUnlit", unlit.data(), n);
+            // Runs of shown layers, each in one call.
+            size_t first = 0, count = 0;
+            for (const Range& r : part.ranges) {
+                if (InMask(mask, r.layer)) {
+                    if (count == 0) first = r.first;
+                    count = r.first + r.count - first;
+                    continue;
+                }
+                if (count) {
+                    part.mesh->Draw(first, count);
+                    ++calls;
+                    count = 0;
+                }
+            }
+            if (count) {
+                part.mesh->Draw(first, count);
+                ++calls;
+            }
+        }
+    }
+    return calls;
+}
+
+}  // namespace tv

@@ -1,0 +1,51 @@
+#pragma once
+// The static batches on the GPU: each chunk's batches merged into one vertex array whose
+// vertices name their batch's slot in a small material table, so a chunk draws in one call
+// for every run of layers the camera shows, however many materials it holds. Materials stay
+// live: their colours are read into the table at every draw.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/render/StaticBatcher.h"
+#include "platform/sdl/GlMesh.h"
+
+namespace tv {
+
+class GlProgram;
+class ViewVolume;
+
+class GlChunkMeshes {
+public:
+    // Materials one merged mesh can name; a chunk with more batches is split in parts.
+    static constexpr int kSlots = 16;
+
+    // Uploads the chunks rebuilt since the last call and forgets those that are gone.
+    void Sync(const StaticBatcher& batcher);
+    // Draws every chunk the volume sees, on the layers in `mask`; returns the draw calls made.
+    int Draw(GlProgram& program, const ViewVolume& volume, uint32_t mask);
+    size_t ChunkCount() const { return chunks_.size(); }
+    void Clear() { chunks_.clear(); }
+
+private:
+    struct Range {
+        int layer = 0;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    struct Part {
+        std::unique_ptr<GlMesh> mesh;
+        std::vector<Range> ranges;
+        std::vector<std::shared_ptr<Material>> slots;
+    };
+    struct Chunk {
+        uint64_t version = 0;
+        Vec3 min{0.0f}, max{0.0f};
+        std::vector<Part> parts;
+    };
+    static void Build(const StaticChunk& from, Chunk& to);
+
+    std::map<ChunkKey, Chunk> chunks_;
+};
+
+}  // namespace tv
