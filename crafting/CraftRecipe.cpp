@@ -2,28 +2,8 @@
 
 #include "crafting/CraftType.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "player/RecordFields.h"
 
 namespace Thornvale {
-
-namespace {
-
-// An item stack as recipes author it: {"id": 2, "count": 4}.
-bool ReadCell(ItemCell& out, const tv::Json& v, tv::BuildContext& ctx) {
-    out = ItemCell();
-    return ReadRecordFields(v, ctx, "an item stack", {Member("id", out.id, ctx), Member("count", out.count, ctx)});
-}
-
-bool ReadCells(std::vector<ItemCell>& out, const tv::Json& v, tv::BuildContext& ctx) {
-    if (!v.is_array()) return ctx.Fail("expected a list of item stacks, found " + tv::JsonKind(v));
-    out.assign(v.size(), ItemCell());
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (!ReadCell(out[i], v[i], ctx)) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 const char* CraftTypeTitle(CraftType type) {
     switch (type) {
@@ -50,9 +30,8 @@ const bool enums = tv::EnumNames::Register<CraftType>(
     {{"hand", CraftType::hand}, {"bench", CraftType::bench}, {"stove", CraftType::stove}, {"anvil", CraftType::anvil}});
 
 const bool registered = tv::RegisterComponent<CraftRecipe>("CraftRecipe", [](auto& t) {
-    t.Custom("craftItem", [](CraftRecipe& r, const tv::Json& v, tv::BuildContext& ctx) { return ReadCell(r.craftItem, v, ctx); });
-    t.Custom("components",
-             [](CraftRecipe& r, const tv::Json& v, tv::BuildContext& ctx) { return ReadCells(r.components, v, ctx); });
+    t.Field("craftItem", &CraftRecipe::craftItem);
+    t.Field("components", &CraftRecipe::components);
 });
 }  // namespace
 
