@@ -62,6 +62,7 @@ private:
     Reply Save(const Args& a);
     Reply Screenshot(const Args& a);
     Reply Dump(const Args& a);
+    Reply AdsState(const Args& a);
     // Crafting and building (ConsoleCrafting.cpp).
     Reply Buttons(const Args& a);
     Reply BuildCommand(const Args& a);
