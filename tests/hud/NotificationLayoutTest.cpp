@@ -16,6 +16,9 @@ bool Overlap(const tv::UiRect& a, const tv::UiRect& b) {
 }
 
 TEST_F(NotificationLayoutTest, GainsArrivingTogetherNeverOverlapOnTheirWayUp) {
+    // Notifications are shown inside this area.
+    tv::SceneObject* notes = scene().Find("HUD/Notes");
+    ASSERT_NE(notes, nullptr);
     for (int gains : {3, 6}) {
         for (int i = 0; i < gains; ++i) ASSERT_TRUE(inventory().AddItem(300 + i, 2));
         const int before = Thornvale::NotificationManager::Instance()->shownCount;
@@ -24,9 +27,9 @@ TEST_F(NotificationLayoutTest, GainsArrivingTogetherNeverOverlapOnTheirWayUp) {
         for (int frame = 0; frame < 30 * gains + 60; ++frame) {
             engine.RunFrame(1.0f / 60.0f);
             std::vector<tv::UiRect> tiles;
-            for (Thornvale::ItemNotification* n : scene().FindAll<Thornvale::ItemNotification>()) {
-                if (n->object().IsDestroyed()) continue;
-                tiles.push_back(n->GetComponent<tv::RectTransform>()->ReferenceRect());
+            for (tv::SceneObject* o : notes->children()) {
+                if (o->IsDestroyed() || !o->GetComponent<Thornvale::ItemNotification>()) continue;
+                tiles.push_back(o->GetComponent<tv::RectTransform>()->ReferenceRect());
             }
             mostAtOnce = std::max(mostAtOnce, static_cast<int>(tiles.size()));
             for (size_t a = 0; a < tiles.size(); ++a) {
