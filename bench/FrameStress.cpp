@@ -99,7 +99,8 @@ const char* Mark(bool met) { return met ? "met" : "NOT MET"; }
 
 }  // namespace
 
-int main() {
+// Sizes to run may be given on the command line (block counts); all of them by default.
+int main(int argc, char** argv) {
     // A sound device that mixes without a sound card, so the mixer's work is counted too.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<tv::SdlFrontEnd> window;
@@ -113,7 +114,9 @@ int main() {
     std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : "headless (no display: CPU figures only)");
     std::printf("%7s | %9s %11s | %9s %9s | %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
                 "cpu p99", "physics", "fps", "spawn us", "worst 2-60");
-    const int sizes[] = {0, 1000, 5000, 20000, 50000};
+    std::vector<int> sizes = {0, 1000, 5000, 20000, 50000};
+    if (argc > 1) sizes.clear();
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     bool allMet = true;
     std::vector<std::string> notes;
     for (int blocks : sizes) {

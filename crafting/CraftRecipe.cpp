@@ -2,7 +2,6 @@
 
 #include "crafting/CraftType.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "player/RecordFields.h"
 
 namespace Thornvale {
 
@@ -11,7 +10,7 @@ namespace {
 // An item stack as recipes author it: {"id": 2, "count": 4}.
 bool ReadCell(ItemCell& out, const tv::Json& v, tv::BuildContext& ctx) {
     out = ItemCell();
-    return ReadRecordFields(v, ctx, "an item stack", {Member("id", out.id, ctx), Member("count", out.count, ctx)});
+    return tv::ReadField(out, v, ctx);
 }
 
 bool ReadCells(std::vector<ItemCell>& out, const tv::Json& v, tv::BuildContext& ctx) {

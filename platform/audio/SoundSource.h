@@ -5,6 +5,7 @@
 
 #include "platform/audio/SoundClip.h"
 #include "platform/core/Component.h"
+#include "platform/render/Listed.h"
 
 namespace tv {
 
@@ -31,6 +32,8 @@ private:
     bool playing_ = false;
     double position_ = 0.0;
     int playCount_ = 0;
+    // The mixer visits sources through this list, never through the scene.
+    Listed<SoundSource> listed_{this};
 };
 
 }  // namespace tv

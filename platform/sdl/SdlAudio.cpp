@@ -38,7 +38,9 @@ void Mix(Scene& scene, size_t frames) {
     Device& d = D();
     d.mix.assign(frames, 0.0f);
     std::unordered_map<SoundSource*, Voice> next;
-    for (SoundSource* s : scene.FindAll<SoundSource>()) {
+    for (const auto* entry : Listed<SoundSource>::All()) {
+        SoundSource* s = entry->owner();
+        if (&s->scene() != &scene || s->object().IsDestroyed()) continue;
         if (!s->IsPlaying() || !s->clip || s->clip->samples.empty()) continue;
         Voice v;
         auto old = d.voices.find(s);

@@ -1,6 +1,7 @@
 #pragma once
 // A canvas: a layer of UI drawn over the cameras. Its widgets are the RectTransforms below it.
 #include "platform/core/Component.h"
+#include "platform/render/Listed.h"
 
 namespace tv {
 
@@ -12,6 +13,10 @@ public:
 
     void Show(bool show) { shown = show; }
     bool IsShown() const { return shown && IsActive(); }
+
+private:
+    // The UI's drawing and pointer input find canvases through this list, never the scene.
+    Listed<Canvas> listed_{this};
 };
 
 }  // namespace tv

@@ -11,10 +11,19 @@
 namespace tv {
 
 namespace {
-void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
-    if (!o.activeSelf() || o.IsDestroyed()) return;
-    if (auto* c = o.GetComponent<Canvas>()) out.push_back(c);
-    for (SceneObject* child : o.children()) CollectCanvases(*child, out);
+// Where an object stands in the scene's tree: its index among the roots, then among each
+// parent's children, from the top down. Comparing two such paths gives tree order.
+std::vector<size_t> TreePath(const SceneObject& o) {
+    std::vector<size_t> path;
+    const SceneObject* at = &o;
+    for (const SceneObject* p = o.parent(); p; at = p, p = p->parent()) {
+        const auto& kids = p->children();
+        path.push_back(static_cast<size_t>(std::find(kids.begin(), kids.end(), at) - kids.begin()));
+    }
+    const auto& roots = at->scene().roots();
+    path.push_back(static_cast<size_t>(std::find(roots.begin(), roots.end(), at) - roots.begin()));
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
 void CollectObjects(SceneObject& o, bool isRoot, std::vector<SceneObject*>& out) {
@@ -26,15 +35,22 @@ void CollectObjects(SceneObject& o, bool isRoot, std::vector<SceneObject*>& out)
 }  // namespace
 
 std::vector<Canvas*> UiTree::CanvasesBottomToTop(const Scene& scene) {
-    std::vector<Canvas*> all;
-    for (SceneObject* root : scene.roots()) CollectCanvases(*root, all);
-    std::vector<Canvas*> shown;
-    for (Canvas* c : all) {
-        if (IsShownOnScreen(c->object())) shown.push_back(c);
+    // The scene's canvases from their list; only the shown ones are put in order.
+    std::vector<std::pair<std::vector<size_t>, Canvas*>> shown;
+    for (const auto* entry : Listed<Canvas>::All()) {
+        Canvas* c = entry->owner();
+        if (&c->scene() != &scene || !IsShownOnScreen(c->object())) continue;
+        shown.emplace_back(TreePath(c->object()), c);
     }
-    // Stable: equal sort orders keep tree order, the later drawn over the earlier.
-    std::stable_sort(shown.begin(), shown.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-    return shown;
+    // Equal sort orders keep tree order, the later drawn over the earlier.
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        if (a.second->sortOrder != b.second->sortOrder) return a.second->sortOrder < b.second->sortOrder;
+        return a.first < b.first;
+    });
+    std::vector<Canvas*> out;
+    out.reserve(shown.size());
+    for (const auto& [path, c] : shown) out.push_back(c);
+    return out;
 }
 
 std::vector<SceneObject*> UiTree::ObjectsOf(const Canvas& canvas) {
