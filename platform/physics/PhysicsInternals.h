@@ -1,5 +1,6 @@
 #pragma once
 // The Bullet side of a PhysicsWorld, shared by the world's source files only.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
 
@@ -51,6 +53,9 @@ struct ColliderState {
     bool pending = false;
     size_t pendingAt = 0;
     uint32_t stamp = 0;
+    // A unit piece the grid answers rays for (rays in the broadphase pass it by).
+    bool inGrid = false;
+    std::array<int, 3> gridCell{};
 };
 
 struct BodyState {
@@ -135,6 +140,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     ShapeCache shapes;
     TriggerTracker triggers;
+    PieceGrid grid;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;

@@ -47,6 +47,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Handle* h = HandleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        // Unit pieces were answered by the grid already.
+        if (h && h->collider && h->collider->inGrid) return false;
         return h && accept.Any(*h);
     }
 
@@ -121,11 +123,26 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const float reach = std::min(maxDistance, kMaxRayLength);
     Sync();
     const Vec3 dir = direction / length;
+    const Accept accept{layerMask, filter};
+    // Unit pieces first, by stepping through the cells the ray crosses; the broadphase then only
+    // needs to look for something else closer than that.
+    const auto piece = impl_->grid.Raycast(origin, dir, reach, [&accept](const ColliderState& s) { return accept(s); });
+    const float bulletReach = piece ? std::min(reach, piece->distance + 1e-3f) : reach;
     const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * reach);
-    RayCallback cb(from, to, *impl_, Accept{layerMask, filter});
+    const btVector3 to = ToBt(origin + dir * bulletReach);
+    RayCallback cb(from, to, *impl_, accept);
     impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return std::nullopt;
+    const bool other = cb.hasHit() && cb.hit && (!piece || cb.m_closestHitFraction * bulletReach < piece->distance);
+    if (!other) {
+        if (!piece) return std::nullopt;
+        RayHit hit;
+        hit.distance = piece->distance;
+        hit.point = origin + dir * piece->distance;
+        hit.normal = piece->normal;
+        hit.collider = piece->piece->collider;
+        hit.object = &piece->piece->collider->object();
+        return hit;
+    }
     RayHit hit;
     hit.point = FromBt(cb.m_hitPointWorld);
     btVector3 normal = cb.m_hitNormalWorld;
@@ -135,7 +152,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
         if (exact.dot(to - from) < 0) normal = exact;
     }
     hit.normal = glm::normalize(FromBt(normal));
-    hit.distance = cb.m_closestHitFraction * reach;
+    hit.distance = cb.m_closestHitFraction * bulletReach;
     hit.collider = cb.hit->collider;
     hit.object = &cb.hit->collider->object();
     return hit;

@@ -216,6 +216,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.object->setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, s.shape->getShapeType(), s.object.get(),
                                                          btBroadphaseProxy::DefaultFilter,
                                                          btBroadphaseProxy::AllFilter, &dispatcher));
+    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
     ++staticCount;
     ++staticsAddedSinceOptimize;
 }
@@ -224,6 +225,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
     switch (s.placement) {
         case Placement::None: return;
         case Placement::Static:
+            grid.Remove(s);
             if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
                 broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
                 broadphase.destroyProxy(proxy, &dispatcher);
@@ -385,6 +387,8 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     broadphase.setAabb(s.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
+    grid.Remove(s);
+    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
 }
 
 void PhysicsWorld::Impl::Teleport(BodyState& b) {
