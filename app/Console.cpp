@@ -1,4 +1,5 @@
 #include "app/Console.h"
+#include "app/ConsoleScreens.h"
 #include "app/ConsoleButtons.h"
 
 #include <charconv>
@@ -146,6 +147,7 @@ Reply Console::Execute(const std::string& rawLine) {
         {"save", 0, 0, &Console::Save, "save"},
         {"screenshot", 1, 1, &Console::Screenshot, "screenshot FILE"},
         {"dump", 0, 0, &Console::Dump, "dump"},
+        {"ads", 1, 1, &Console::AdsState, "ads ready|unready|missing"},
         {"buttons", 0, 0, &Console::Buttons, "buttons"},
         {"build", 1, 1, &Console::BuildCommand, "build ID"},
         {"quit", 0, 0, &Console::Quit, "quit"},
@@ -406,6 +408,12 @@ Reply Console::Dump(const Args&) {
     Reply state = DumpState(engine_, frames_);
     for (auto it = state.begin(); it != state.end(); ++it) r[it.key()] = it.value();
     return r;
+}
+
+Reply Console::AdsState(const Args& a) {
+    std::string error;
+    if (!SetAdState(a[1], error)) return Fail(error);
+    return Ok();
 }
 
 Reply Console::Quit(const Args&) {

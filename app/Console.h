@@ -65,6 +65,7 @@ private:
     // Crafting and building (ConsoleCrafting.cpp).
     Reply Buttons(const Args& a);
     Reply BuildCommand(const Args& a);
+    Reply AdsState(const Args& a);
     Reply Quit(const Args& a);
 
     void RunFrames(int count);

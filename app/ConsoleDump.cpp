@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/Console.h"
+#include "app/ConsoleScreens.h"
 #include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
@@ -167,6 +168,7 @@ nlohmann::ordered_json DumpState(tv::Engine& engine, uint64_t consoleFrames) {
         d["world"] = WorldPart(*scene);
         d["hud"] = HudPart(*scene);
         d["creatures"] = CreaturesPart(*scene);
+        AddScreenDumps(d, *scene);
     }
     d["population"] = PopulationPart();
     DumpCrafting(d, scene);

@@ -18,6 +18,8 @@ constexpr int kResources = 14;
 constexpr int kDrops = 15;
 constexpr int kCreatures = 16;
 constexpr int kGhost = 17;
+// Clouds: drawn by the sky camera only, never by the main camera; no colliders.
+constexpr int kSky = 18;
 
 // A mask with bit n set for each layer n of the list.
 constexpr uint32_t MaskOf(std::initializer_list<int> layers) {

@@ -13,6 +13,10 @@
 
 namespace Thornvale {
 
+void Player::OnCreate() {
+    if (GameCanvas* hud = gameCanvas.Get()) hud->SetPlayer(this);
+}
+
 void Player::OnFrame() {
     // Game time, so hunger stands still while a screen has stopped the game.
     satietyTimer_ -= tv::Time::Delta();

@@ -22,6 +22,8 @@ public:
     tv::Ref<tv::SceneObject> spawnPoint;
     tv::Ref<tv::SoundSource> getHitSound;
 
+    // Names itself to its HUD, which reaches it for the advert rewards and the screens.
+    void OnCreate() override;
     void OnFrame() override;
 
     // Satiety or health up by the amount, at most to 100.

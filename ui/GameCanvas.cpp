@@ -4,7 +4,10 @@
 #include "crafting/BuildManager.h"
 #include "crafting/CraftCanvas.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "player/Player.h"
+#include "ui/Ads.h"
 
 namespace Thornvale {
 
@@ -17,6 +20,83 @@ void GameCanvas::PauseButton() {
     PauseGame(true);
     CloseCanvas();
     if (CanvasScript* pause = pauseCanvas.Get()) pause->OpenCanvcas();
+}
+
+void GameCanvas::InventoryButton() {
+    CloseCanvas();
+    if (CanvasScript* inventory = inventoryCanvas.Get()) {
+        inventory->OpenCanvcas();
+    } else {
+        tv::Log::Warning("inventory button with no inventory screen");
+        OpenCanvcas();
+    }
+}
+
+void GameCanvas::SleepButton() {
+    CloseCanvas();
+    if (CanvasScript* sleep = sleepCanvas.Get()) {
+        sleep->OpenCanvcas();
+    } else {
+        tv::Log::Warning("sleep button with no sleep screen");
+        OpenCanvcas();
+    }
+}
+
+void GameCanvas::SetPlayer(Player* p) { player_ = p; }
+
+void GameCanvas::OpenAdButton(int a) {
+    if (tv::SceneObject* dialog = adImage.Get()) dialog->SetActive(true);
+    for (int i = 0; i < 2; ++i) {
+        if (i < static_cast<int>(adTexts.size())) {
+            if (tv::Text* text = adTexts[i].Get()) text->shown = i == a;
+        }
+        if (i < static_cast<int>(adButtons.size())) {
+            if (tv::SceneObject* button = adButtons[i].Get()) button->SetActive(i == a);
+        }
+    }
+}
+
+void GameCanvas::CloseAdButton() {
+    if (tv::SceneObject* dialog = adImage.Get()) dialog->SetActive(false);
+}
+
+void GameCanvas::HealthAdButton() {
+    Ads* ads = Ads::Instance();
+    if (!ads || !ads->ShowRewardedAd()) return;
+    healthAdEnable = false;
+    healthAdTimer = adsCd;
+    if (tv::SceneObject* offer = healthAd.Get()) offer->SetActive(false);
+    if (Player* p = player()) p->Heal(100);
+    CloseAdButton();
+}
+
+void GameCanvas::FoodAdButton() {
+    Ads* ads = Ads::Instance();
+    if (!ads || !ads->ShowRewardedAd()) return;
+    foodAdEnable = false;
+    foodAdTimer = adsCd;
+    if (tv::SceneObject* offer = foodAd.Get()) offer->SetActive(false);
+    if (Player* p = player()) p->Eat(100);
+    CloseAdButton();
+}
+
+void GameCanvas::OnFrame() { CheckAd(); }
+
+void GameCanvas::CheckAd() {
+    // Game time: a cool-down stands still while a screen pauses the game.
+    auto step = [](bool& enabled, float& timer, const tv::Ref<tv::Image>& bar, const tv::Ref<tv::SceneObject>& offer) {
+        if (enabled) return;
+        if (timer >= 0.0f) {
+            timer -= tv::Time::Delta();
+            return;
+        }
+        enabled = true;
+        // The offer comes back whenever its bar is not full; the next refresh decides again.
+        tv::Image* fill = bar.Get();
+        if (tv::SceneObject* o = offer.Get(); o && fill && fill->fillAmount() < 1.0f) o->SetActive(true);
+    };
+    step(healthAdEnable, healthAdTimer, hpBar, healthAd);
+    step(foodAdEnable, foodAdTimer, satBar, foodAd);
 }
 
 void GameCanvas::RefreshBars(int hp, int sat) {
@@ -101,8 +181,17 @@ const bool registered = tv::RegisterComponent<GameCanvas>("GameCanvas", [](auto&
     t.Field("foodAdEnable", &GameCanvas::foodAdEnable);
     t.Field("healthAd", &GameCanvas::healthAd);
     t.Field("foodAd", &GameCanvas::foodAd);
+    t.Field("adImage", &GameCanvas::adImage);
+    t.Field("adTexts", &GameCanvas::adTexts);
+    t.Field("adButtons", &GameCanvas::adButtons);
     t.Field("weaponImage", &GameCanvas::weaponImage);
     t.Handler("PauseButton", &GameCanvas::PauseButton);
+    t.Handler("InventoryButton", &GameCanvas::InventoryButton);
+    t.Handler("SleepButton", &GameCanvas::SleepButton);
+    t.Handler("OpenAdButton", &GameCanvas::OpenAdButton);
+    t.Handler("CloseAdButton", &GameCanvas::CloseAdButton);
+    t.Handler("HealthAdButton", &GameCanvas::HealthAdButton);
+    t.Handler("FoodAdButton", &GameCanvas::FoodAdButton);
     t.Handler("CraftButton", &GameCanvas::CraftButton);
     t.Handler("CraftBenchButton", &GameCanvas::CraftBenchButton);
     t.Handler("BuildButton", &GameCanvas::BuildButton);

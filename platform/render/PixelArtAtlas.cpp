@@ -33,10 +33,13 @@ struct LoadedAtlas {
     PixelArtAtlas atlas;
 };
 
-LoadedAtlas& Current() {
-    static LoadedAtlas current;
-    return current;
+// One packed texture per picture folder: item pictures in one, block textures in the other.
+LoadedAtlas& Current(const std::string& folder) {
+    static std::map<std::string, LoadedAtlas> atlases;
+    return atlases[folder];
 }
+
+bool IsPictureFolder(const std::string& folder) { return folder == "sprites" || folder == "textures"; }
 
 }  // namespace
 
@@ -94,12 +97,12 @@ PixelArtAtlas PixelArtAtlas::Build(const std::string& folder) {
 }
 
 std::shared_ptr<Sprite> PixelArtAtlas::Load(const std::string& path, std::string& error) {
-    LoadedAtlas& current = Current();
     const std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
-    if (folder != "sprites") {
-        error = "sprite \"" + path + "\": pictures live in sprites/ (\"sprites/axe\")";
+    if (!IsPictureFolder(folder)) {
+        error = "sprite \"" + path + "\": pictures live in sprites/ (\"sprites/axe\") or textures/ (\"textures/sand\")";
         return nullptr;
     }
+    LoadedAtlas& current = Current(folder);
     // Packed again only for another assets folder, or for a file added since the last packing.
     const bool known = current.atlas.sprites.count(path) || current.atlas.errors.count(path);
     const bool onDisk = std::filesystem::exists(AssetFiles::FullPath(AssetFiles::JsonPath(path)));

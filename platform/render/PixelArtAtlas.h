@@ -1,7 +1,7 @@
 #pragma once
 // Every picture under assets/sprites/ packed into one shared texture, so all item pictures
-// draw from a single texture. The first sprite asked for ("sprites/axe") reads and packs the
-// whole folder; each picture then is a rectangle of that texture. A bad file is skipped with
+// draw from a single texture; the block textures under assets/textures/ likewise share one.
+// The first sprite asked for ("sprites/axe", "textures/sand") reads and packs its whole folder; each picture then is a rectangle of that texture. A bad file is skipped with
 // a warning naming the file and row, and asking for it gives that same message.
 #include <map>
 #include <memory>

@@ -43,4 +43,6 @@ std::string UtcFileStamp() {
     return buf;
 }
 
+std::string EnvironmentSetting(const char* name) { return name ? Env(name) : std::string(); }
+
 }  // namespace tv

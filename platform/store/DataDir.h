@@ -9,6 +9,10 @@ namespace tv {
 // environment variables count as unset.
 std::string ResolveDataDir(const std::string& flagValue = "");
 
+// A deployment setting from the environment variable `name`; empty when unset or empty. The
+// environment is read here and in the data directory's lookup only.
+std::string EnvironmentSetting(const char* name);
+
 // Makes the directory and its parents when missing; false (with `error` set) when it cannot.
 bool EnsureDirectory(const std::string& path, std::string& error);
 

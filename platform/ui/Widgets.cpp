@@ -1,6 +1,7 @@
 #include "platform/ui/Widgets.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace tv {
@@ -47,7 +48,9 @@ UiRect RectTransform::ReferenceRect(Vec2 screenSize) const {
     const Vec2 span = parentRect.Size();
     const Vec2 aMin = parentRect.min + span * anchorMin;
     const Vec2 aMax = parentRect.min + span * anchorMax;
-    const Vec2 own = (aMax - aMin) + size;
+    // The object's own scale grows or shrinks the rectangle about its pivot (a pulsing button).
+    const Vec3& scale = object().transform().localScale();
+    const Vec2 own = ((aMax - aMin) + size) * Vec2(scale.x, scale.y);
     const Vec2 anchorPoint = aMin + (aMax - aMin) * pivot;
     UiRect r;
     r.min = anchorPoint + position - own * pivot;

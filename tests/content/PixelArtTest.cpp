@@ -1,12 +1,15 @@
 // Item pictures: the text format, its error messages, and the packing of the real sprite folder.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/Log.h"
 #include "platform/render/PixelArt.h"
+#include "platform/render/Material.h"
 #include "platform/render/PixelArtAtlas.h"
+#include "platform/scene/AssetFiles.h"
 #include "platform/scene/Assets.h"
 #include "platform/sdl/PngFile.h"
 #include "tests/scene/TempAssets.h"
@@ -91,7 +94,7 @@ TEST_F(AtlasFolder, PacksEveryGoodFileIntoOneTextureAndReportsBadOnes) {
     EXPECT_NE(error.find("sprites/broken.json: row 3: expected 16 characters"), std::string::npos) << error;
     EXPECT_FALSE(tv::Assets::Get<tv::Sprite>("sprites/missing", error));
     EXPECT_NE(error.find("no picture \"sprites/missing.json\""), std::string::npos) << error;
-    EXPECT_FALSE(tv::Assets::Get<tv::Sprite>("textures/a", error));
+    EXPECT_FALSE(tv::Assets::Get<tv::Sprite>("icons/a", error));
     EXPECT_NE(error.find("pictures live in sprites/"), std::string::npos) << error;
 
     // The rectangle of a picture holds exactly its pixels: its top-left pixel is transparent,
@@ -139,6 +142,46 @@ TEST(GameSprites, EveryFilePacks) {
         }
     }
     EXPECT_TRUE(tv::WritePng(dump, tex.width * k, tex.height * k, big));
+}
+
+}  // namespace
+
+namespace {
+
+// The block textures: each one a whole 16 by 16 picture with no holes (a block is solid), all
+// in one texture, and every material that names one finds it there.
+TEST(BlockTextures, EveryFilePacksWholeAndEveryMaterialFindsItsPictures) {
+    tv::LogCapture log;
+    const tv::PixelArtAtlas atlas = tv::PixelArtAtlas::Build("textures");
+    for (const auto& [name, error] : atlas.errors) ADD_FAILURE() << error;
+    ASSERT_GE(atlas.sprites.size(), 10u);
+    const tv::Texture& tex = *atlas.texture;
+    for (const auto& [name, sprite] : atlas.sprites) {
+        const int x0 = static_cast<int>(sprite->uvMin.x * tex.width + 0.5f);
+        const int y0 = static_cast<int>(sprite->uvMin.y * tex.height + 0.5f);
+        EXPECT_EQ(static_cast<int>((sprite->uvMax.x - sprite->uvMin.x) * tex.width + 0.5f), 16) << name;
+        int holes = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) holes += tex.pixels[((y0 + y) * tex.width + x0 + x) * 4 + 3] < 255 ? 1 : 0;
+        }
+        EXPECT_EQ(holes, 0) << name;
+    }
+
+    std::shared_ptr<tv::Texture> shared;
+    int textured = 0;
+    for (const auto& e : std::filesystem::directory_iterator(tv::AssetFiles::FullPath("materials"))) {
+        const std::string path = "materials/" + e.path().stem().string();
+        std::string error;
+        auto m = tv::Assets::Get<tv::Material>(path, error);
+        ASSERT_TRUE(m) << error;
+        for (const auto& s : {m->texture, m->topTexture, m->bottomTexture}) {
+            if (!s) continue;
+            ++textured;
+            if (!shared) shared = s->texture;
+            EXPECT_EQ(s->texture, shared) << path << " draws from another texture than the others";
+        }
+    }
+    EXPECT_GE(textured, 10);
 }
 
 }  // namespace

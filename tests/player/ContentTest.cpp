@@ -22,7 +22,7 @@ TEST_F(ContentTest, TheHudAndPlayerPiecesBuildAndStartDressed) {
     // What the rest of the game scene gives these pieces.
     roots.push_back(tv::ObjectDesc{.name = "Catalogue"}.With({"ItemInfoManager", tv::Json::object()}));
     roots.push_back(tv::ObjectDesc{.name = "Managers"}.With({"Inventory", tv::Json::object()}));
-    for (const char* screen : {"Pause", "Death"}) {
+    for (const char* screen : {"Pause", "Death", "Inventory", "Sleep"}) {
         roots.push_back(tv::ObjectDesc{.name = screen}
                             .With({"Canvas", {{"shown", false}}})
                             .With({"CanvasScript", tv::Json::object()}));
