@@ -132,6 +132,14 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const btVector3 to = ToBt(origin + dir * bulletReach);
     RayCallback cb(from, to, *impl_, accept);
     impl_->world.rayTest(from, to, cb);
+    // Moving triggers kept out of the broadphase, for rays that look for triggers.
+    if (filter.hitTriggers) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        impl_->ForEachOffWorldTrigger([&](ColliderState& s) {
+            if (!accept(s)) return;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, s.object.get(), s.shape, s.object->getWorldTransform(), cb);
+        });
+    }
     const bool other = cb.hasHit() && cb.hit && (!piece || cb.m_closestHitFraction * bulletReach < piece->distance);
     if (!other) {
         if (!piece) return std::nullopt;
@@ -169,8 +177,14 @@ std::vector<Collider*> BoxQuery(PhysicsWorld::Impl& w, const Vec3& center, const
     btCollisionObject query;
     query.setCollisionShape(&box);
     query.setWorldTransform(ToBt(center, glm::normalize(rotation)));
-    BoxCallback cb(query, w, Accept{layerMask, filter}, firstOnly);
+    const Accept accept{layerMask, filter};
+    BoxCallback cb(query, w, accept, firstOnly);
     w.world.contactTest(&query, cb);
+    if (filter.hitTriggers) {
+        w.ForEachOffWorldTrigger([&](ColliderState& s) {
+            if (accept(s) && !(firstOnly && !cb.found.empty())) w.world.contactPairTest(&query, s.object.get(), cb);
+        });
+    }
     return std::move(cb.found);
 }
 

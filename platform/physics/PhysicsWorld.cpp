@@ -218,6 +218,14 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
                                                          btBroadphaseProxy::AllFilter, &dispatcher));
     if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
     ++staticCount;
+    // A static on a new layer: moving triggers kept out of the broadphase may have to come in.
+    const uint32_t bit = 1u << (c.layer() & 31);
+    if (!(staticLayers & bit)) {
+        staticLayers |= bit;
+        for (BodyState* b : bodies) {
+            if (b->inWorld && !b->triggers.empty()) b->dirty = true;
+        }
+    }
     ++staticsAddedSinceOptimize;
 }
 
@@ -360,6 +368,11 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     for (ColliderState* s : b.triggers) {
         if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
         s->object->setWorldTransform(pose * s->local);
+        // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
+        // be tested against every static piece its box spans at every step in the broadphase;
+        // out of it, its overlaps are looked for among the few bodies instead.
+        s->offWorld = (meets[s->collider->layer() & 31] & staticLayers) == 0;
+        if (s->offWorld) continue;
         world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         s->object->forceActivationState(DISABLE_DEACTIVATION);
     }
