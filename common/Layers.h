@@ -21,6 +21,19 @@ constexpr int kGhost = 17;
 // Clouds: drawn by the sky camera only, never by the main camera; no colliders.
 constexpr int kSky = 18;
 
+// The names scene data may write for the layers above ("layer": "Ground"), registered with the
+// engine at start-up.
+struct Named {
+    const char* name;
+    int layer;
+};
+constexpr Named kNames[] = {
+    {"Scenery", kScenery},   {"Triggers", kTriggers},   {"Player", kPlayer},
+    {"Blocks", kBlocks},     {"Ground", kGround},       {"Stations", kStations},
+    {"CreatureSenses", kCreatureSenses}, {"Resources", kResources}, {"Drops", kDrops},
+    {"Creatures", kCreatures}, {"Ghost", kGhost},
+};
+
 // A mask with bit n set for each layer n of the list.
 constexpr uint32_t MaskOf(std::initializer_list<int> layers) {
     uint32_t mask = 0;

@@ -1,12 +1,14 @@
 // The "physics" section of a scene file's settings:
-//   {"ignore": [[9, 15], [8, 8]], "gravity": [0, -9.81, 0]}
-// "ignore" lists pairs of layers that do not meet, for contacts and triggers alike.
+//   {"ignore": [[9, 15], ["Triggers", "Triggers"]], "gravity": [0, -9.81, 0]}
+// "ignore" lists pairs of layers (numbers or registered names) that do not meet, for contacts
+// and triggers alike.
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene/LayerNames.h"
 #include "platform/scene/SceneSettings.h"
 
 namespace tv {
@@ -14,6 +16,14 @@ namespace tv {
 namespace {
 
 bool ReadLayer(const nlohmann::json& v, int& out, std::string& error) {
+    if (v.is_string()) {
+        if (auto named = LayerNames::Find(v.get<std::string>())) {
+            out = *named;
+            return true;
+        }
+        error = "ignore: layer " + v.dump() + " names no layer";
+        return false;
+    }
     if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31) {
         error = "ignore: layer " + v.dump() + " is not a whole number from 0 to 31";
         return false;

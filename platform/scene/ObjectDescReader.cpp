@@ -4,6 +4,7 @@
 
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/LayerNames.h"
 
 namespace tv {
 
@@ -92,11 +93,16 @@ bool ObjectDescReader::ReadObject(const Json& source, const std::string& parentP
         } else if (key == "rotation") {
             ok = ReadField(out.rotation, v, ctx_);
         } else if (key == "scale") {
-            if (v.is_number()) out.scale = Vec3(v.get<float>());
-            else ok = ReadField(out.scale, v, ctx_);
+            float uniform = 1.0f;
+            if (v.is_number()) {
+                ok = ReadField(uniform, v, ctx_);
+                out.scale = Vec3(uniform);
+            } else {
+                ok = ReadField(out.scale, v, ctx_);
+            }
         } else if (key == "layer") {
-            ok = ReadField(out.layer, v, ctx_);
-            if (ok && (out.layer < 0 || out.layer > 31)) ok = Fail("layer " + std::to_string(out.layer) + " is not 0 to 31");
+            std::string error;
+            ok = LayerNames::Read(v, out.layer, error) || Fail(error);
         } else if (key == "tag") {
             ok = ReadField(out.tag, v, ctx_);
         } else if (key == "active") {
