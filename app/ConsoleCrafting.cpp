@@ -8,6 +8,7 @@
 #include "crafting/BuildManager.h"
 #include "crafting/CraftCanvas.h"
 #include "crafting/Detector.h"
+#include "platform/core/ParseNumber.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "ui/GameCanvas.h"
@@ -107,9 +108,7 @@ Console::Reply Console::Buttons(const Args&) {
 
 Console::Reply Console::BuildCommand(const Args& a) {
     int id = 0;
-    const char* end = a[1].data() + a[1].size();
-    auto [ptr, ec] = std::from_chars(a[1].data(), end, id);
-    if (ec != std::errc() || ptr != end) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    if (!tv::ParseNumber(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
     BuildManager* builder = BuildManager::Instance();
     if (!builder) return Reply{{"ok", false}, {"error", "no build manager in this scene"}};
     builder->Build(id);
