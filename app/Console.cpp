@@ -214,17 +214,14 @@ Reply Console::Press(const Args& a) {
     if (!o) return Fail("no object \"" + a[1] + "\"");
     auto* button = o->GetComponent<tv::Button>();
     if (!button) return Fail("\"" + a[1] + "\" is not a button");
-    std::optional<int> saved = button->onClick.argument;
+    // The argument given here is for this click only; the button keeps its authored one.
+    std::optional<int> argument;
     if (a.size() == 3) {
         int arg = 0;
         if (!tv::ParseNumber(a[2], arg)) return Fail("the argument must be a whole number");
-        button->onClick.argument = arg;
+        argument = arg;
     }
-    // Taken before the click: the handler may destroy the button's scene, and a Ref made
-    // afterwards would read the freed button to find out.
-    const tv::Ref<tv::Button> still(button);
-    const tv::ClickOutcome outcome = tv::UiInput::ClickButton(button);
-    if (a.size() == 3 && still) still->onClick.argument = saved;
+    const tv::ClickOutcome outcome = tv::UiInput::ClickButton(button, argument);
     if (outcome != tv::ClickOutcome::Clicked) return Fail(std::string("not clicked: ") + tv::ToString(outcome));
     return Ok();
 }
