@@ -134,6 +134,7 @@ Reply Console::Execute(const std::string& rawLine) {
         {"ads", 1, 1, &Console::AdsState, "ads ready|unready|missing"},
         {"buttons", 0, 0, &Console::Buttons, "buttons"},
         {"build", 1, 1, &Console::BuildCommand, "build ID"},
+        {"equip", 1, 1, &Console::Equip, "equip ID"},
         {"quit", 0, 0, &Console::Quit, "quit"},
     };
 

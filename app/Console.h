@@ -62,10 +62,11 @@ private:
     Reply Save(const Args& a);
     Reply Screenshot(const Args& a);
     Reply Dump(const Args& a);
+    Reply AdsState(const Args& a);
     // Crafting and building (ConsoleCrafting.cpp).
     Reply Buttons(const Args& a);
     Reply BuildCommand(const Args& a);
-    Reply AdsState(const Args& a);
+    Reply Equip(const Args& a);
     Reply Quit(const Args& a);
 
     void RunFrames(int count);

@@ -1,5 +1,6 @@
-// The console's crafting and building: `buttons`, `build ID`, and the dump's `craft`, `build`
-// and `detector` members with the HUD's station buttons.
+// The console's crafting and building: `buttons`, `build ID`, `equip ID` (a crafted tool into the
+// hand, as the inventory screen's use does), and the dump's `craft`, `build` and `detector`
+// members with the HUD's station buttons.
 #include <charconv>
 #include <cmath>
 
@@ -11,6 +12,8 @@
 #include "platform/core/ParseNumber.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "player/EquipmentManager.h"
+#include "player/Inventory.h"
 #include "ui/GameCanvas.h"
 
 namespace Thornvale {
@@ -104,6 +107,18 @@ Console::Reply Console::Buttons(const Args&) {
     Reply r{{"ok", true}};
     r["buttons"] = PressableButtons(*scene);
     return r;
+}
+
+Console::Reply Console::Equip(const Args& a) {
+    int id = 0;
+    if (!tv::ParseNumber(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    EquipmentManager* em = EquipmentManager::Instance();
+    Inventory* inv = Inventory::Instance();
+    if (!em || !inv) return Reply{{"ok", false}, {"error", "no equipment or inventory in this scene"}};
+    // Bare hands are always at hand; anything else must be held.
+    if (id != 199 && !inv->HaveThisItems(id, 1)) return Reply{{"ok", false}, {"error", "item " + a[1] + " is not held"}};
+    em->ChangeWeapon(id);
+    return Reply{{"ok", true}};
 }
 
 Console::Reply Console::BuildCommand(const Args& a) {

@@ -2,6 +2,7 @@
 
 #include "common/GamePause.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/GameCanvas.h"
 #include "world/WorldManager.h"
@@ -29,15 +30,22 @@ void SleepCanvas::AddAlpha(float amount) {
 }
 
 tv::Task SleepCanvas::Sleeping() {
-    // Real time throughout: the game is paused while the screen fades.
+    // Real time throughout: the game is paused while the screen fades. Each step waits for its
+    // mark on one schedule from the start, so frames that land late do not add up and the whole
+    // sleep lasts 3.5 s at any frame rate.
+    double mark = tv::Time::RealTime();
+    auto until = [&mark](float seconds) {
+        mark += seconds;
+        return tv::WaitRealSeconds(static_cast<float>(mark - tv::Time::RealTime()));
+    };
     for (int i = 0; i < 20; ++i) {
-        co_await tv::WaitRealSeconds(0.1f);
+        co_await until(0.1f);
         AddAlpha(0.05f);
     }
-    co_await tv::WaitRealSeconds(0.5f);
+    co_await until(0.5f);
     for (int i = 0; i < 10; ++i) {
         AddAlpha(-0.1f);
-        co_await tv::WaitRealSeconds(0.1f);
+        co_await until(0.1f);
     }
     if (WorldManager* world = WorldManager::Instance()) {
         world->SetTime(0);
