@@ -145,6 +145,7 @@ struct PhysicsWorld::Impl {
 
     uint32_t meets[32];
     uint64_t steps = 0;
+    uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;
