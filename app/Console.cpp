@@ -150,11 +150,14 @@ Reply Console::Execute(const std::string& rawLine) {
         {"ads", 1, 1, &Console::AdsState, "ads ready|unready|missing"},
         {"buttons", 0, 0, &Console::Buttons, "buttons"},
         {"build", 1, 1, &Console::BuildCommand, "build ID"},
+        {"equip", 1, 1, &Console::Equip, "equip ID"},
         {"quit", 0, 0, &Console::Quit, "quit"},
     };
 
     Reply reply;
-    if (cmd == "give" || cmd == "take") {
+    if (auto input = ExecuteInput(a)) {
+        reply = std::move(*input);
+    } else if (cmd == "give" || cmd == "take") {
         reply = a.size() == 3 ? Give(a, cmd == "give") : Fail("usage: " + cmd + " ID N");
     } else {
         const Command* found = nullptr;

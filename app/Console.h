@@ -8,6 +8,7 @@
 //   dump
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,13 +63,16 @@ private:
     Reply Save(const Args& a);
     Reply Screenshot(const Args& a);
     Reply Dump(const Args& a);
+    Reply AdsState(const Args& a);
     // Crafting and building (ConsoleCrafting.cpp).
     Reply Buttons(const Args& a);
     Reply BuildCommand(const Args& a);
-    Reply AdsState(const Args& a);
+    Reply Equip(const Args& a);
     Reply Quit(const Args& a);
 
     void RunFrames(int count);
+    // The input commands (ConsoleInput.cpp); none when `a` is not one of them.
+    std::optional<Reply> ExecuteInput(const Args& a);
 
     tv::Engine& engine_;
     Host host_;

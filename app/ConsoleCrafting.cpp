@@ -1,5 +1,6 @@
-// The console's crafting and building: `buttons`, `build ID`, and the dump's `craft`, `build`
-// and `detector` members with the HUD's station buttons.
+// The console's crafting and building: `buttons`, `build ID`, `equip ID` (a crafted tool into the
+// hand, as the inventory screen's use does), and the dump's `craft`, `build` and `detector`
+// members with the HUD's station buttons.
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +11,8 @@
 #include "crafting/Detector.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "player/EquipmentManager.h"
+#include "player/Inventory.h"
 #include "ui/GameCanvas.h"
 
 namespace Thornvale {
@@ -105,11 +108,29 @@ Console::Reply Console::Buttons(const Args&) {
     return r;
 }
 
+namespace {
+bool ParseId(const std::string& s, int& id) {
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, id);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+Console::Reply Console::Equip(const Args& a) {
+    int id = 0;
+    if (!ParseId(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    EquipmentManager* em = EquipmentManager::Instance();
+    Inventory* inv = Inventory::Instance();
+    if (!em || !inv) return Reply{{"ok", false}, {"error", "no equipment or inventory in this scene"}};
+    // Bare hands are always at hand; anything else must be held.
+    if (id != 199 && !inv->HaveThisItems(id, 1)) return Reply{{"ok", false}, {"error", "item " + a[1] + " is not held"}};
+    em->ChangeWeapon(id);
+    return Reply{{"ok", true}};
+}
+
 Console::Reply Console::BuildCommand(const Args& a) {
     int id = 0;
-    const char* end = a[1].data() + a[1].size();
-    auto [ptr, ec] = std::from_chars(a[1].data(), end, id);
-    if (ec != std::errc() || ptr != end) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    if (!ParseId(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
     BuildManager* builder = BuildManager::Instance();
     if (!builder) return Reply{{"ok", false}, {"error", "no build manager in this scene"}};
     builder->Build(id);

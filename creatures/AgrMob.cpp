@@ -80,7 +80,7 @@ void AgrMob::ChasingPlayer() {
 }
 
 void AgrMob::RotateOnPlayer() {
-    tv::RigidBody* body = rig.Get();
+    tv::RigidBody* body = Body();
     if (!body) return;
     const tv::Vec3 d = ToPlayer();
     const tv::Quat look = tv::LookRotation(tv::Vec3(d.x, 0.0f, d.z), tv::kUp);
@@ -91,7 +91,7 @@ void AgrMob::MoveToPlayer() {
     const tv::Vec3 d = ToPlayer();
     if (DistToPlayer() > stopDistance) {
         // The flat part of the unit vector, not rescaled: a player far above is closed in on slowly.
-        if (tv::RigidBody* body = rig.Get()) {
+        if (tv::RigidBody* body = Body()) {
             body->MovePosition(transform().position() + tv::Vec3(d.x, 0.0f, d.z) * tv::Time::Delta() * chaseSpeed);
         }
         SetBool("move", true);
@@ -139,7 +139,7 @@ tv::Task AgrMob::Dying() {
     active = false;
     SetBool("move", false);
     SetBool("run", false);
-    if (tv::RigidBody* body = rig.Get()) body->isKinematic = true;
+    if (tv::RigidBody* body = Body()) body->isKinematic = true;
     if (tv::Collider* own = GetComponent<tv::Collider>()) own->SetEnabled(false);
     co_await tv::WaitSeconds(kDyingSeconds);
     scene().Destroy(object());

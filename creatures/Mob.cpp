@@ -85,13 +85,16 @@ void Mob::LandscapeScaning() {
 
 tv::Task Mob::Jumping() {
     jumping_ = true;
-    if (tv::RigidBody* body = rig.Get()) body->AddImpulse(tv::kUp * jumpForce);
+    if (tv::RigidBody* body = Body()) body->AddImpulse(tv::kUp * jumpForce);
     co_await tv::WaitSeconds(kJumpForwardDelay);
-    if (tv::RigidBody* body = rig.Get()) body->AddImpulse(Forward() * jumpForce * 0.5f);
+    if (tv::RigidBody* body = Body()) body->AddImpulse(Forward() * jumpForce * 0.5f);
     while (true) {
         co_await tv::WaitFrame{};
         if (Landed()) {
             jumping_ = false;
+            // It comes down onto its feet: what is left of the forward push would otherwise
+            // carry it on for as long as it walks, since walking moves the body without friction.
+            if (tv::RigidBody* body = Body()) body->SetVelocity(tv::Vec3(0.0f, body->velocity().y, 0.0f));
             co_return;
         }
         if (!jumping_) co_return;
@@ -107,11 +110,11 @@ tv::Task Mob::ChangeDirection() {
     while (timer < kTurnSeconds) {
         const float dt = tv::Time::Delta();
         timer += dt;
-        if (tv::RigidBody* body = rig.Get()) body->MoveRotation(tv::Nlerp(body->rotation(), target, dt * kTurnRate));
+        if (tv::RigidBody* body = Body()) body->MoveRotation(tv::Nlerp(body->rotation(), target, dt * kTurnRate));
         co_await tv::WaitFrame{};
     }
     // Exactly on the heading now, and a turn still pending for the next step cannot undo it.
-    if (tv::RigidBody* body = rig.Get()) body->MoveRotation(target);
+    if (tv::RigidBody* body = Body()) body->MoveRotation(target);
     transform().SetRotation(target);
     rotating_ = false;
 }
@@ -128,7 +131,7 @@ void Mob::WanderCycle(float jitter) {
 }
 
 void Mob::WalkStep() {
-    tv::RigidBody* body = rig.Get();
+    tv::RigidBody* body = Body();
     if (!jumping_ && moving_ && !rotating_ && body) {
         body->MovePosition(transform().position() + Forward() * speed * tv::Time::Delta());
         SetBool("move", true);

@@ -72,6 +72,12 @@ protected:
     void SetBool(const char* name, bool value);
     void SetTrigger(const std::string& name);
     tv::Vec3 Forward() const { return tv::ForwardOf(transform().rotation()); }
+    // The body on the creature's own object; found here too if the creature goes (struck, or
+    // gone at daybreak) before its first frame has run Init.
+    tv::RigidBody* Body() {
+        if (!rig.IsSet()) rig = GetComponent<tv::RigidBody>();
+        return rig.Get();
+    }
 
     tv::Ref<tv::RigidBody> rig;
     bool jumping_ = false;
