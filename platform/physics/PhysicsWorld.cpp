@@ -656,6 +656,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::rayCount() const { return impl_->rays; }
 size_t PhysicsWorld::staticColliderCount() const { return impl_->staticCount; }
 size_t PhysicsWorld::bodyColliderCount() const { return impl_->bodyColliderCount; }
 
