@@ -1,10 +1,15 @@
-# Thornvale: `make run` plays, `make test` runs every test, `make bench` runs the benchmarks.
+# Thornvale: `make run` plays, `make test` runs every test, `make bench` runs the benchmarks,
+# `make fuzz` fuzzes the save loader, the store file, the asset reader and the console.
 JOBS   ?= $(shell nproc)
 BUILD  ?= build/release
 ASAN   ?= build/asan
+FUZZ   ?= build/fuzz
+# Seconds each fuzz target runs for, and how many processes each runs in.
+FUZZ_SECONDS ?= 600
+FUZZ_WORKERS ?= 1
 ARGS   ?=
 
-.PHONY: run test bench build build-asan setup clean
+.PHONY: run test bench build build-asan setup clean fuzz build-fuzz
 
 setup:
 	@bash scripts/setup
@@ -30,6 +35,18 @@ test: build build-asan
 	cd $(ASAN) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# libFuzzer needs clang; the setup script brings it only for fuzzing, so `make test` never needs it.
+build-fuzz:
+	@bash scripts/setup --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" -DTV_FUZZ=ON -DTV_BUILD_TESTS=OFF -DTV_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ) -j $(JOBS) --target fuzz_SaveLoad fuzz_StoreFile fuzz_AssetFile fuzz_ConsoleLines
+
+# Every target for FUZZ_SECONDS, side by side; prints executions and findings per target. New
+# crashes land in $(FUZZ)/findings/TARGET/; keep each under fuzz/regressions/TARGET/.
+fuzz: build-fuzz
+	@bash scripts/fuzz $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -116,6 +116,15 @@ const std::map<std::string, ValueReader>& ValueFlags() {
              o.script = v;
              return true;
          }},
+        {"--record",
+         [](const std::string& v, AppOptions& o, std::string& why) {
+             if (v.empty() || v == "-") {
+                 why = "a file name";
+                 return false;
+             }
+             o.record = v;
+             return true;
+         }},
     };
     return flags;
 }
@@ -135,7 +144,9 @@ std::string UsageText() {
            "  --scene NAME        the scene to start in (default menu)\n"
            "  --window WxH        window size (default 1280x720)\n"
            "  --screenshot FILE   write a PNG after the frames\n"
-           "  --script FILE|-     run commands from a file, or - for standard input\n";
+           "  --script FILE|-     run commands from a file, or - for standard input\n"
+           "  --record FILE       record the windowed session as a script that replays it, and\n"
+           "                      its final state as FILE.end.json\n";
 }
 
 std::string VersionText() {
@@ -188,6 +199,10 @@ CommandLineAction ParseCommandLine(const std::vector<std::string>& args, AppOpti
             error = flag + ": \"" + *value + "\" is not " + why;
             return CommandLineAction::Error;
         }
+    }
+    if (!options.record.empty() && options.headless && !help && !version) {
+        error = "--record records a windowed session; it cannot be used with --headless";
+        return CommandLineAction::Error;
     }
     if (help) return CommandLineAction::Help;
     if (version) return CommandLineAction::Version;

@@ -26,6 +26,8 @@ struct AppOptions {
     std::string screenshot;
     // Commands to run: a file, or "-" for standard input (empty: none).
     std::string script;
+    // Where to record the windowed session as a script that plays it again (empty: nowhere).
+    std::string record;
     // Whether the flag was given, for the parts that care.
     bool framesGiven = false;
     bool windowGiven = false;

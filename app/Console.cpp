@@ -155,7 +155,9 @@ Reply Console::Execute(const std::string& rawLine) {
     };
 
     Reply reply;
-    if (cmd == "give" || cmd == "take") {
+    if (auto input = ExecuteInput(a)) {
+        reply = std::move(*input);
+    } else if (cmd == "give" || cmd == "take") {
         reply = a.size() == 3 ? Give(a, cmd == "give") : Fail("usage: " + cmd + " ID N");
     } else {
         const Command* found = nullptr;

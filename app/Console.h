@@ -8,6 +8,7 @@
 //   dump
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,8 @@ private:
     Reply Quit(const Args& a);
 
     void RunFrames(int count);
+    // The input commands (ConsoleInput.cpp); none when `a` is not one of them.
+    std::optional<Reply> ExecuteInput(const Args& a);
 
     tv::Engine& engine_;
     Host host_;

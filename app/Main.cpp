@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ScriptRun.h"
+#include "app/SessionRecorder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneLoader.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
     if (auto exitCode = tv::HandleCommandLine(argc, argv, options)) return *exitCode;
 
     // Services.
-    if (options.seed) tv::Random::Seed(*options.seed);
+    const uint64_t seed = options.seed.value_or(tv::Random::kDefaultSeed);
+    tv::Random::Seed(seed);
     tv::Engine engine;
     engine.dataDir = options.dataDir;
     engine.headless = options.headless;
@@ -42,7 +44,17 @@ int main(int argc, char** argv) {
         window.screenshotPath = options.screenshot;
         window.screenshotFrame = options.screenshot.empty() ? 0 : options.frames;
         window.maxFrames = options.framesGiven ? options.frames : 0;
-        if (!options.script.empty()) return Thornvale::RunScriptWindowed(engine, options.script, window);
+        std::unique_ptr<Thornvale::SessionRecorder> recorder;
+        if (!options.record.empty()) {
+            recorder = std::make_unique<Thornvale::SessionRecorder>();
+            std::string error;
+            if (!recorder->Open(options.record, options.scene, seed, error)) {
+                std::fprintf(stderr, "thornvale: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (!options.script.empty()) return Thornvale::RunScriptWindowed(engine, options.script, window, recorder.get());
+        if (recorder) return Thornvale::RunRecordedPlay(engine, window, *recorder);
         return tv::SdlFrontEnd::Run(engine, window);
     }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Console.h"
+#include "app/SessionRecorder.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -38,10 +39,12 @@ int RunScriptHeadless(tv::Engine& engine, const std::string& scriptPath) {
     return console.Run(scriptPath == "-" ? std::cin : file, std::cout);
 }
 
-int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window) {
+int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window,
+                      SessionRecorder* recorder) {
     std::ifstream file;
     if (!OpenScript(scriptPath, file)) return 1;
     tv::SdlFrontEnd frontEnd;
+    if (recorder) recorder->Attach(frontEnd);
     tv::FrontEndOptions options = window;
     // The script decides when to stop and what to photograph.
     options.screenshotPath.clear();
@@ -63,10 +66,19 @@ int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const t
     };
     Console console(engine, host);
     const int code = console.Run(scriptPath == "-" ? std::cin : file, std::cout);
+    const bool recorded = !recorder || recorder->Finish(engine);
     // Leaving saves, as closing the window does.
     engine.SendAppPause(true);
     frontEnd.End(engine);
-    return code;
+    return recorded ? code : 1;
+}
+
+int RunRecordedPlay(tv::Engine& engine, const tv::FrontEndOptions& window, SessionRecorder& recorder) {
+    tv::SdlFrontEnd frontEnd;
+    recorder.Attach(frontEnd);
+    if (!frontEnd.Open(window)) return 1;
+    const int code = frontEnd.Run(engine);
+    return recorder.Finish(engine) ? code : 1;
 }
 
 }  // namespace Thornvale

@@ -13,7 +13,14 @@ namespace Thornvale {
 // command failed, 1 when the script cannot be read).
 int RunScriptHeadless(tv::Engine& engine, const std::string& scriptPath);
 
-// In a window: the same commands, with frames drawn and `screenshot` available.
-int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window);
+class SessionRecorder;
+
+// In a window: the same commands, with frames drawn and `screenshot` available. With a
+// recorder, the session's inputs and frames are recorded as they happen.
+int RunScriptWindowed(tv::Engine& engine, const std::string& scriptPath, const tv::FrontEndOptions& window,
+                      SessionRecorder* recorder = nullptr);
+
+// A windowed session played by hand, recorded until the window closes.
+int RunRecordedPlay(tv::Engine& engine, const tv::FrontEndOptions& window, SessionRecorder& recorder);
 
 }  // namespace Thornvale

@@ -6,7 +6,7 @@
 namespace tv {
 
 std::mt19937_64& Random::Engine() {
-    static std::mt19937_64 engine(20261223u);
+    static std::mt19937_64 engine(kDefaultSeed);
     return engine;
 }
 

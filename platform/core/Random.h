@@ -9,6 +9,8 @@ namespace tv {
 
 class Random {
 public:
+    // The seed a process starts with when none is given.
+    static constexpr uint64_t kDefaultSeed = 20261223u;
     static void Seed(uint64_t seed);
     // A whole number in [min, max); min when the range is empty.
     static int Range(int min, int max);

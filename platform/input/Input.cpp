@@ -6,6 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/InputBindings.h"
+#include "platform/input/InputListener.h"
 #include "platform/input/Gamepad.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiInput.h"
@@ -31,6 +32,8 @@ struct State {
     int64_t lookPointer = 0;
     bool looking = false;
     Vec2 lookLast{0.0f};
+    InputListener* listener = nullptr;
+    int depth = 0;
 };
 
 State& S() {
@@ -58,6 +61,16 @@ float Axis(Key minus, Key plus) {
     return (Input::IsKeyDown(plus) ? 1.0f : 0.0f) - (Input::IsKeyDown(minus) ? 1.0f : 0.0f);
 }
 
+// Marks one call into the input; the listener hears only the outermost, the one from outside.
+class Heard {
+public:
+    Heard() { ++S().depth; }
+    ~Heard() { --S().depth; }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+    InputListener* listener() const { return S().depth == 1 ? S().listener : nullptr; }
+};
+
 // The knob follows the finger but stays inside the ring.
 void MoveKnob(Vec2 position) {
     JoystickState& j = S().joystick;
@@ -68,13 +81,18 @@ void MoveKnob(Vec2 position) {
 }
 }  // namespace
 
+void Input::SetListener(InputListener* listener) { S().listener = listener; }
+
 void Input::SetWindowSize(Vec2 size) {
+    if (InputListener* l = Heard().listener()) l->HeardWindowSize(size);
     if (size.x > 0.0f && size.y > 0.0f) S().windowSize = size;
 }
 
 Vec2 Input::windowSize() { return S().windowSize; }
 
 void Input::OnKey(Key key, bool down) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardKey(key, down);
     State& s = S();
     if (key == Key::Unknown || key == Key::kCount) return;
     bool& held = s.keys[static_cast<size_t>(key)];
@@ -94,6 +112,8 @@ void Input::OnKey(Key key, bool down) {
 }
 
 void Input::OnMouseButton(MouseButton button, bool down, Vec2 position) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardMouseButton(button, down, position);
     State& s = S();
     if (button != MouseButton::Left) return;
     if (s.captured) {
@@ -113,6 +133,8 @@ void Input::OnMouseButton(MouseButton button, bool down, Vec2 position) {
 }
 
 void Input::OnMouseMotion(Vec2 position, Vec2 delta) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardMouseMotion(position, delta);
     State& s = S();
     if (s.captured) {
         s.look += delta * s.settings.mouseDegreesPerPixel;
@@ -122,10 +144,14 @@ void Input::OnMouseMotion(Vec2 position, Vec2 delta) {
 }
 
 void Input::OnMouseWheel(Vec2 position, float notches) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardMouseWheel(position, notches);
     if (Scene* scene = CurrentScene(); scene && !S().captured) S().ui.Wheel(*scene, position, S().windowSize, notches);
 }
 
 bool Input::OnPointerDown(int64_t id, Vec2 position) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardPointer(0, id, position);
     State& s = S();
     // A down for an id still held (its up event was lost) lets go of the old role first, or a
     // joystick left pushed would walk the player on for good.
@@ -153,6 +179,8 @@ bool Input::OnPointerDown(int64_t id, Vec2 position) {
 }
 
 void Input::OnPointerMove(int64_t id, Vec2 position) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardPointer(1, id, position);
     State& s = S();
     if (s.ui.Owns(id)) {
         if (Scene* scene = CurrentScene()) s.ui.PointerMove(*scene, id, position, s.windowSize);
@@ -168,6 +196,8 @@ void Input::OnPointerMove(int64_t id, Vec2 position) {
 }
 
 void Input::OnPointerUp(int64_t id, Vec2 position) {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardPointer(2, id, position);
     State& s = S();
     if (s.ui.Owns(id)) {
         if (Scene* scene = CurrentScene()) {
@@ -186,6 +216,8 @@ void Input::OnPointerUp(int64_t id, Vec2 position) {
 }
 
 void Input::OnFocusLost() {
+    const Heard heard;
+    if (InputListener* l = heard.listener()) l->HeardFocusLost();
     State& s = S();
     s.keys.fill(false);
     s.ui.CancelAll();

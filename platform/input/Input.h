@@ -18,6 +18,7 @@
 
 namespace tv {
 
+class InputListener;
 class UiFocus;
 class UiInput;
 
@@ -48,6 +49,9 @@ class Input {
 public:
     // The id the mouse uses on the pointer path (touch ids are the window layer's finger ids).
     static constexpr int64_t kMousePointer = -1;
+
+    // Every window event below is told to `listener` too (none: nobody hears them).
+    static void SetListener(InputListener* listener);
 
     // Window events.
     static void SetWindowSize(Vec2 size);

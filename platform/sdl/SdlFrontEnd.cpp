@@ -98,6 +98,7 @@ void SdlFrontEnd::UpdateSize() {
 void SdlFrontEnd::SetPaused(Engine& engine, bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    if (onAppPause) onAppPause(paused);
     SdlAudio::SetPaused(paused);
     engine.SendAppPause(paused);
 }
@@ -184,7 +185,9 @@ bool SdlFrontEnd::Step(Engine& engine, std::optional<float> fixedDt) {
     const uint64_t drawnBefore = drawer_->framesDrawn();
     const double driverBefore = GlCounters::driverSeconds;
     const double gameStart = Now();
-    engine.RunFrame(fixedDt.value_or(realDt));
+    const float dt = fixedDt.value_or(realDt);
+    if (onFrame) onFrame(dt);
+    engine.RunFrame(dt);
     if (!minimised_ && drawer_->framesDrawn() == drawnBefore) drawer_->DrawEmpty();
     SdlAudio::Update(engine.scene());
     // The game's own time this frame, for the F3 overlay: all of it but the GL calls.

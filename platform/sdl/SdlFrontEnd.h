@@ -62,6 +62,10 @@ public:
 
     // Events the front end does not keep for itself go to the engine's input, then here.
     std::function<void(const SDL_Event&)> onInputEvent;
+    // Told the frame time of each frame just before the engine runs it, and each time the app
+    // goes to the background or comes back, in the order they happen (a session recorder).
+    std::function<void(float dt)> onFrame;
+    std::function<void(bool paused)> onAppPause;
 
     // The picture drawn so far this frame, RGBA rows from the top.
     std::vector<unsigned char> ReadPixels(int& width, int& height) const;

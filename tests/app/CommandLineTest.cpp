@@ -126,6 +126,9 @@ TEST_F(CommandLine, BadFlagsAndValuesGiveAReason) {
         {{"--data-dir="}, "--data-dir"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--script", ""}, "--script"},
+        {{"--record", ""}, "--record"},
+        {{"--record", "-"}, "--record: \"-\" is not a file name"},
+        {{"--headless", "--record", "r.txt"}, "--record records a windowed session"},
     };
     for (const Case& c : cases) {
         tv::AppOptions o;
