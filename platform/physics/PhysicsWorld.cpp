@@ -566,6 +566,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     if (!b) return;
     impl_->RemoveBody(*b);
     impl_->Unpend(*b);
+    // FIXME: linear in the number of bodies (creatures, drops): a few dozen today.
     std::erase(impl_->bodies, b);
     body.state_ = nullptr;
     body.world_ = nullptr;
