@@ -1,14 +1,16 @@
 #pragma once
-// The fixture of the scenario tests: the real menu and game scenes, headless, in a data
-// directory of their own, driven through the automation console as a bot or a bug report would.
+// The real menu and game scenes, headless, in a fresh data directory, driven through the
+// automation console exactly as a bot or a bug report would drive them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "app/Console.h"
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/store/Prefs.h"
@@ -23,13 +25,17 @@ protected:
         tv::Time::Reset();
         tv::Log::SetEcho(false);
         dataDir_ = (std::filesystem::temp_directory_path() /
-                    ("thornvale-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ("thornvale-slice-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                      std::to_string(reinterpret_cast<uintptr_t>(this))))
                        .string();
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         tv::Prefs::CloseShared();
         engine_.dataDir = dataDir_;
+        // A fresh local advert service: its state would otherwise carry over from the last test.
+        tv::AdServices::InstallLocal();
+        // The same scattering every run, whichever tests ran before in this process.
+        tv::Random::Seed(1);
         std::string error;
         ASSERT_TRUE(tv::SceneLoader::StartIn(engine_, "menu", error)) << error;
     }
@@ -59,7 +65,6 @@ protected:
         Run("frames 2");
     }
 
-    // How many of `id` a dump's inventory holds, over its three lists.
     static int Held(const Json& inventory, int id) {
         int total = 0;
         for (const char* list : {"blocks", "tools", "items"}) {
