@@ -177,6 +177,7 @@ struct PhysicsWorld::Impl {
     // Every layer a static collider has been placed on.
     uint32_t staticLayers = 0;
     uint64_t steps = 0;
+    uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;

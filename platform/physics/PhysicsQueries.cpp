@@ -119,6 +119,7 @@ btVector3 BoxFaceNormal(const btTransform& pose, const btBoxShape& box, const bt
 
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask, const QueryFilter& filter) {
+    ++impl_->rays;
     const float length = glm::length(direction);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     const float reach = std::min(maxDistance, kMaxRayLength);

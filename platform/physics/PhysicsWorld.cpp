@@ -645,6 +645,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     if (!b) return;
     impl_->RemoveBody(*b);
     impl_->Unpend(*b);
+    // FIXME: linear in the number of bodies (creatures, drops): a few dozen today.
     std::erase(impl_->bodies, b);
     body.state_ = nullptr;
     body.world_ = nullptr;
@@ -735,6 +736,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::rayCount() const { return impl_->rays; }
 size_t PhysicsWorld::staticColliderCount() const { return impl_->staticCount; }
 size_t PhysicsWorld::bodyColliderCount() const { return impl_->bodyColliderCount; }
 
