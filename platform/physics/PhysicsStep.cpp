@@ -277,7 +277,6 @@ void PhysicsWorld::Step(float step) {
     if (live.empty()) return;
     for (BodyState* b : live) w.PreStep(*b, step);
     w.world.stepSimulation(step, 0, step);
-    if (w.reoptimizeIn > 0 && --w.reoptimizeIn == 0) w.broadphase.optimize();
     // Queries between steps see the bodies where they now are.
     w.world.updateAabbs();
     for (BodyState* b : live) {
