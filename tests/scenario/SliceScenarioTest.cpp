@@ -181,7 +181,8 @@ TEST_F(SliceScenario, TeleportsOutsideTheWorldAreRefused) {
     Run("frames 5");
     // The dump is kept: a loop over a member of the temporary would read freed memory.
     const Json dump = Dump();
-    for (const Json& v : dump["player"]["position"]) EXPECT_LT(std::abs(v.get<float>()), 1000.0f) << "the player stayed put";
+    ASSERT_EQ(dump["player"]["pos"].size(), 3u);
+    for (const Json& v : dump["player"]["pos"]) EXPECT_LT(std::abs(v.get<float>()), 1000.0f) << "the player stayed put";
     // The edge itself is inside the world.
     Run("tp 100000 2 -100000");
     Run("frames 5");
