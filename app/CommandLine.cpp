@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/ParseNumber.h"
 #include "platform/store/DataDir.h"
 
 namespace tv {
@@ -16,18 +17,10 @@ constexpr int kMaxFrames = 100000000;
 constexpr float kMaxDt = 10.0f;
 constexpr int kMaxWindowSide = 16384;
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 bool ParseWindow(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    return ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
+    return tv::ParseNumber(text.substr(0, x), w) && tv::ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0 &&
            w <= kMaxWindowSide && h <= kMaxWindowSide;
 }
 
@@ -39,7 +32,7 @@ const std::map<std::string, ValueReader>& ValueFlags() {
         {"--frames",
          [](const std::string& v, AppOptions& o, std::string& why) {
              int n = 0;
-             if (!ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
+             if (!tv::ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
                  why = "a whole number from 0 to " + std::to_string(kMaxFrames);
                  return false;
              }
@@ -50,7 +43,7 @@ const std::map<std::string, ValueReader>& ValueFlags() {
         {"--dt",
          [](const std::string& v, AppOptions& o, std::string& why) {
              float s = 0.0f;
-             if (!ParseNumber(v, s) || !std::isfinite(s) || s <= 0.0f || s > kMaxDt) {
+             if (!tv::ParseNumber(v, s) || !std::isfinite(s) || s <= 0.0f || s > kMaxDt) {
                  why = "seconds above 0 and at most 10";
                  return false;
              }
@@ -60,7 +53,7 @@ const std::map<std::string, ValueReader>& ValueFlags() {
         {"--seed",
          [](const std::string& v, AppOptions& o, std::string& why) {
              uint64_t n = 0;
-             if (!ParseNumber(v, n)) {
+             if (!tv::ParseNumber(v, n)) {
                  why = "a whole number from 0 to 18446744073709551615";
                  return false;
              }

@@ -11,6 +11,7 @@
 
 #include "app/ConsoleCreatures.h"
 #include "game/GameManager.h"
+#include "platform/core/ParseNumber.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -44,22 +45,10 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
-bool ParseFloat(const std::string& s, float& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
-bool ParseInt(const std::string& s, int& out) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
-
 // Reads `count` numbers from a[first...]; the error names the one that is not a number.
 bool ParseFloats(const std::vector<std::string>& a, size_t first, size_t count, float* out, std::string& error) {
     for (size_t i = 0; i < count; ++i) {
-        if (!ParseFloat(a[first + i], out[i])) {
+        if (!tv::ParseNumber(a[first + i], out[i])) {
             error = "not a number: \"" + a[first + i] + "\"";
             return false;
         }
@@ -80,11 +69,6 @@ bool ParsePosition(const std::vector<std::string>& a, size_t first, tv::Vec3& ou
 }
 
 Reply Vec(const tv::Vec3& v) { return Reply::array({v.x, v.y, v.z}); }
-
-Player* ThePlayer() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->player.Get() : nullptr;
-}
 
 // The object named `name` (a path when it holds a "/"), searched depth first from the roots.
 tv::SceneObject* FindByName(tv::Scene& scene, const std::string& name) {
@@ -186,7 +170,7 @@ void Console::RunFrames(int count) {
 
 Reply Console::Frames(const Args& a) {
     int n = 0;
-    if (!ParseInt(a[1], n) || n < 0) return Fail("frames needs a whole number of 0 or more");
+    if (!tv::ParseNumber(a[1], n) || n < 0) return Fail("frames needs a whole number of 0 or more");
     RunFrames(n);
     Reply r = Ok();
     r["frame"] = frames_;
@@ -195,7 +179,7 @@ Reply Console::Frames(const Args& a) {
 
 Reply Console::Seconds(const Args& a) {
     float s = 0.0f;
-    if (!ParseFloat(a[1], s) || s < 0.0f) return Fail("seconds needs a number of 0 or more");
+    if (!tv::ParseNumber(a[1], s) || s < 0.0f) return Fail("seconds needs a number of 0 or more");
     // Enough frames to cover the time; a hair of slack so 1.0 s at 1/60 is 60 frames, not 61.
     const float frames = std::ceil(s / dt_ - 1e-4f);
     // Past the range of a frame count the conversion below would be undefined.
@@ -212,7 +196,7 @@ Reply Console::Seconds(const Args& a) {
 
 Reply Console::SetDt(const Args& a) {
     float s = 0.0f;
-    if (!ParseFloat(a[1], s) || s <= 0.0f || s > 60.0f) return Fail("dt needs a number above 0 and at most 60");
+    if (!tv::ParseNumber(a[1], s) || s <= 0.0f || s > 60.0f) return Fail("dt needs a number above 0 and at most 60");
     dt_ = s;
     return Ok();
 }
@@ -233,17 +217,14 @@ Reply Console::Press(const Args& a) {
     if (!o) return Fail("no object \"" + a[1] + "\"");
     auto* button = o->GetComponent<tv::Button>();
     if (!button) return Fail("\"" + a[1] + "\" is not a button");
-    std::optional<int> saved = button->onClick.argument;
+    // The argument given here is for this click only; the button keeps its authored one.
+    std::optional<int> argument;
     if (a.size() == 3) {
         int arg = 0;
-        if (!ParseInt(a[2], arg)) return Fail("the argument must be a whole number");
-        button->onClick.argument = arg;
+        if (!tv::ParseNumber(a[2], arg)) return Fail("the argument must be a whole number");
+        argument = arg;
     }
-    // Taken before the click: the handler may destroy the button's scene, and a Ref made
-    // afterwards would read the freed button to find out.
-    const tv::Ref<tv::Button> still(button);
-    const tv::ClickOutcome outcome = tv::UiInput::ClickButton(button);
-    if (a.size() == 3 && still) still->onClick.argument = saved;
+    const tv::ClickOutcome outcome = tv::UiInput::ClickButton(button, argument);
     if (outcome != tv::ClickOutcome::Clicked) return Fail(std::string("not clicked: ") + tv::ToString(outcome));
     return Ok();
 }
@@ -309,7 +290,7 @@ Reply Console::Attack(const Args&) {
 
 Reply Console::Give(const Args& a, bool add) {
     int id = 0, n = 0;
-    if (!ParseInt(a[1], id) || !ParseInt(a[2], n)) return Fail("the id and count must be whole numbers");
+    if (!tv::ParseNumber(a[1], id) || !tv::ParseNumber(a[2], n)) return Fail("the id and count must be whole numbers");
     Inventory* inv = Inventory::Instance();
     if (!inv) return Fail("no inventory in this scene");
     Reply r = Ok();
@@ -319,7 +300,7 @@ Reply Console::Give(const Args& a, bool add) {
 
 Reply Console::Hour(const Args& a) {
     int h = 0;
-    if (!ParseInt(a[1], h)) return Fail("the hour must be a whole number");
+    if (!tv::ParseNumber(a[1], h)) return Fail("the hour must be a whole number");
     WorldManager* wm = WorldManager::Instance();
     if (!wm) return Fail("no world manager in this scene");
     wm->SetTime(h);
@@ -355,9 +336,8 @@ Reply Console::Ray(const Args& a) {
     {
         const std::string& m = a[8];
         const bool hex = m.rfind("0x", 0) == 0 || m.rfind("0X", 0) == 0;
-        const char* begin = m.data() + (hex ? 2 : 0);
-        auto [ptr, ec] = std::from_chars(begin, m.data() + m.size(), mask, hex ? 16 : 10);
-        if (ec != std::errc() || ptr != m.data() + m.size() || mask < 0 || mask > 0xFFFFFFFFLL) {
+        if (!tv::ParseNumber(std::string_view(m).substr(hex ? 2 : 0), mask, hex ? 16 : 10) || mask < 0 ||
+            mask > 0xFFFFFFFFLL) {
             return Fail("the mask must be a whole number from 0 to 4294967295 (or 0x...)");
         }
     }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/core/ParseNumber.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -50,10 +51,8 @@ tv::SceneObject* FindByUniquePath(const tv::Scene& scene, const std::string& pat
         std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         int wanted = 0;
         if (const size_t open = part.rfind('['); open != std::string::npos && part.back() == ']') {
-            const char* first = part.data() + open + 1;
-            const char* last = part.data() + part.size() - 1;
-            auto [ptr, ec] = std::from_chars(first, last, wanted);
-            if (ec != std::errc() || ptr != last || wanted < 0) return nullptr;
+            const std::string_view index = std::string_view(part).substr(open + 1, part.size() - open - 2);
+            if (!tv::ParseNumber(index, wanted) || wanted < 0) return nullptr;
             part.erase(open);
         }
         found = nullptr;

@@ -9,6 +9,7 @@
 #include "crafting/BuildManager.h"
 #include "crafting/CraftCanvas.h"
 #include "crafting/Detector.h"
+#include "platform/core/ParseNumber.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "player/EquipmentManager.h"
@@ -108,17 +109,9 @@ Console::Reply Console::Buttons(const Args&) {
     return r;
 }
 
-namespace {
-bool ParseId(const std::string& s, int& id) {
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, id);
-    return ec == std::errc() && ptr == end;
-}
-}  // namespace
-
 Console::Reply Console::Equip(const Args& a) {
     int id = 0;
-    if (!ParseId(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    if (!tv::ParseNumber(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
     EquipmentManager* em = EquipmentManager::Instance();
     Inventory* inv = Inventory::Instance();
     if (!em || !inv) return Reply{{"ok", false}, {"error", "no equipment or inventory in this scene"}};
@@ -130,7 +123,7 @@ Console::Reply Console::Equip(const Args& a) {
 
 Console::Reply Console::BuildCommand(const Args& a) {
     int id = 0;
-    if (!ParseId(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
+    if (!tv::ParseNumber(a[1], id)) return Reply{{"ok", false}, {"error", "the id must be a whole number"}};
     BuildManager* builder = BuildManager::Instance();
     if (!builder) return Reply{{"ok", false}, {"error", "no build manager in this scene"}};
     builder->Build(id);

@@ -30,6 +30,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 struct Figures {
     double drawCalls = 0, indices = 0, cpuMean = 0, cpuP99 = 0, physicsMean = 0, fps = 0, worstFirstSecond = 0;
     double firstFrame = 0;
+    // The drawer's own CPU time (culling, instances, lists) outside GL calls.
+    double drawCpu = 0;
 };
 
 // One frame: the game's frame and sound, then the swap. Returns wall ms of the whole frame;
@@ -79,6 +81,7 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
         cpus.push_back(cpu);
         physics += engine.scene()->lastPhysicsSeconds() * 1000.0;
         if (window) {
+            f.drawCpu += (window->drawer().stats().drawMs - window->drawer().stats().driverMs) / kMeasuredFrames;
             calls += window->drawer().stats().drawCalls;
             indices += static_cast<double>(window->drawer().stats().indices);
         }
@@ -112,8 +115,8 @@ int main(int argc, char** argv) {
         if (!window->Open(options)) window.reset();
     }
     std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : "headless (no display: CPU figures only)");
-    std::printf("%7s | %9s %11s | %9s %9s | %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
-                "cpu p99", "physics", "fps", "spawn us", "worst 2-60");
+    std::printf("%7s | %9s %11s | %9s %9s | %8s %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
+                "cpu p99", "physics", "drawing", "fps", "spawn us", "worst 2-60");
     std::vector<int> sizes = {0, 1000, 5000, 20000, 50000};
     if (argc > 1) sizes.clear();
     for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
@@ -122,8 +125,9 @@ int main(int argc, char** argv) {
     for (int blocks : sizes) {
         double spawnUs = 0;
         const Figures f = Measure(blocks, window.get(), spawnUs);
-        std::printf("%7d | %9.0f %11.0f | %7.2fms %7.2fms | %6.2fms | %6.1f | %8.1f | %7.1fms\n", blocks, f.drawCalls,
-                    f.indices, f.cpuMean, f.cpuP99, f.physicsMean, f.fps, spawnUs, f.worstFirstSecond);
+        std::printf("%7d | %9.0f %11.0f | %7.2fms %7.2fms | %6.2fms %6.2fms | %6.1f | %8.1f | %7.1fms\n", blocks,
+                    f.drawCalls, f.indices, f.cpuMean, f.cpuP99, f.physicsMean, f.drawCpu, f.fps, spawnUs,
+                    f.worstFirstSecond);
         char line[256];
         const bool calls = !window || f.drawCalls <= 60;
         std::snprintf(line, sizeof line, "  %d blocks: draw calls %.0f (goal <= 60) %s", blocks, f.drawCalls, Mark(calls));

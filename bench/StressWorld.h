@@ -13,6 +13,7 @@
 #include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
@@ -39,7 +40,8 @@ constexpr int kDrops = 10;
 
 struct StressWorld {
     tv::Engine* engine = nullptr;
-    std::vector<tv::RigidBody*> walkers;
+    // A walker that strays into a kill volume is gone: the refs read absent then.
+    std::vector<tv::Ref<tv::RigidBody>> walkers;
     std::vector<tv::Vec3> walkerHomes;
     double spawnMicrosPerBlock = 0.0;
     int blocks = 0;
@@ -122,7 +124,7 @@ inline void AddWalkers(StressWorld& w) {
             model.transform().SetLocalScale(part ? tv::Vec3(0.5f) : tv::Vec3(0.8f, 1.0f, 1.2f));
             model.AddComponent<tv::MeshRenderer>().color = {0.8f, 0.6f, 0.5f, 1.0f};
         }
-        w.walkers.push_back(&rb);
+        w.walkers.emplace_back(&rb);
         w.walkerHomes.push_back(home);
     }
 }
@@ -130,7 +132,8 @@ inline void AddWalkers(StressWorld& w) {
 // Moves every walker a step along its circle (call once a frame).
 inline void Walk(StressWorld& w, int frame) {
     for (size_t i = 0; i < w.walkers.size(); ++i) {
-        tv::RigidBody* rb = w.walkers[i];
+        tv::RigidBody* rb = w.walkers[i].Get();
+        if (!rb) continue;
         const float a = 0.01f * frame + float(i);
         const tv::Vec3 p = rb->position();
         const tv::Vec3 h = w.walkerHomes[i];

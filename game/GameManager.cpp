@@ -61,6 +61,11 @@ void GameManager::OnAppPause(bool pause) {
 
 void GameManager::Pause(bool b) { PauseGame(b); }
 
+Player* ThePlayer() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->player.Get() : nullptr;
+}
+
 void GameManager::Save() { MemoryManager::Save(); }
 
 namespace {

@@ -31,4 +31,7 @@ private:
     void NewGame();
 };
 
+// The running game's player, or none (no game manager, or its player is gone).
+Player* ThePlayer();
+
 }  // namespace Thornvale

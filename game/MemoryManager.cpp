@@ -30,11 +30,6 @@ constexpr const char* kRecordKeys[MemoryManager::kRecordCount] = {
     MemoryManager::kPlayerKey, MemoryManager::kInventoryKey, MemoryManager::kWorldKey};
 constexpr const char* kRecordNames[MemoryManager::kRecordCount] = {"player", "inventory", "world"};
 
-Player* ThePlayer() {
-    GameManager* game = GameManager::Instance();
-    return game ? game->player.Get() : nullptr;
-}
-
 std::string DataDirectory() {
     const tv::Engine* engine = tv::Engine::Current();
     return engine && !engine->dataDir.empty() ? engine->dataDir : tv::ResolveDataDir();

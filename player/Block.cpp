@@ -1,36 +1,18 @@
 #include "player/Block.h"
 
-#include "platform/core/Log.h"
-#include "platform/core/Scene.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ObjectBuilder.h"
-#include "player/Inventory.h"
 
 namespace Thornvale {
 
-bool Block::ReceiveDamage(int damage, DamageType _type) {
+bool Block::Counts(int damage, DamageType _type) const {
     const bool ownType = _type == type && damage >= damageThreshold;
     const bool byHand = _type == DamageType::Hand && handVulnerability;
-    if (!(ownType || byHand) || broken_) return false;
-    hp_ -= damage;
-    if (hp_ <= 0) Destruct();
-    return true;
+    return ownType || byHand;
 }
 
-void Block::Destruct() {
-    broken_ = true;
-    if (Inventory* inventory = Inventory::Instance()) {
-        inventory->AddItem(id, count);
-    } else {
-        tv::Log::Warning("block broken with no inventory to take item " + std::to_string(id));
-    }
+void Block::ShowBreak() {
     if (particle1) tv::Clone(particle1.get(), transform().position(), transform().rotation());
-    StartTask(Destructing());
-}
-
-tv::Task Block::Destructing() {
-    co_await tv::WaitFrame{};
-    scene().Destroy(object());
 }
 
 namespace {

@@ -21,8 +21,6 @@ void Weapon::SelectWeapon(bool b) {
     }
 }
 
-void Weapon::Attack() { StartTask(Attacking()); }
-
 tv::Task Weapon::Attacking() {
     if (tv::ClipPlayer* swing = anim.Get()) swing->Play();
     if (tv::SoundSource* sound = audioS0.Get()) sound->Play();

@@ -34,8 +34,6 @@ public:
 
     // Shows or hides the model; shown, it also puts its picture on the HUD.
     void SelectWeapon(bool b);
-    // Strikes at once, whatever the cooldown.
-    void Attack();
     // One strike.
     tv::Task Attacking();
 };

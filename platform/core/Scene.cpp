@@ -190,7 +190,8 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
     for (ComponentList* list : {&pendingStart_, &frameHooks_, &physicsHooks_, &afterFrameHooks_, &cameraHooks_}) {
         list->CompactIfSparse();
     }
-    // Freed last-made first, as objects are made before what is put under them.
+    // Freed last-made first. Children are made after their parents, so they go first; only an
+    // object moved under one made later goes before that new parent.
     std::sort(doomed.begin(), doomed.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->sceneIndex_ > b->sceneIndex_; });
     std::vector<std::unique_ptr<SceneObject>> freed;

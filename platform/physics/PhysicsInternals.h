@@ -1,5 +1,6 @@
 #pragma once
 // The Bullet side of a PhysicsWorld, shared by the world's source files only.
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
 
@@ -51,6 +53,12 @@ struct ColliderState {
     bool pending = false;
     size_t pendingAt = 0;
     uint32_t stamp = 0;
+    // A unit piece the grid answers rays for (rays in the broadphase pass it by).
+    bool inGrid = false;
+    // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
+    // so its overlaps are looked for among the bodies only (see CollectTriggers).
+    bool offWorld = false;
+    std::array<int, 3> gridCell{};
 };
 
 struct BodyState {
@@ -125,6 +133,17 @@ struct PhysicsWorld::Impl {
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     void CollectTriggers();
+    // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
+    void CollectOffWorldTriggers();
+    template <class F>
+    void ForEachOffWorldTrigger(F&& visit) {
+        for (BodyState* b : bodies) {
+            if (!b->inWorld || !b->body) continue;
+            for (ColliderState* t : b->triggers) {
+                if (t->offWorld) visit(*t);
+            }
+        }
+    }
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
@@ -135,6 +154,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     ShapeCache shapes;
     TriggerTracker triggers;
+    PieceGrid grid;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
@@ -144,7 +164,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyState*> pendingBodies;
 
     uint32_t meets[32];
+    // Every layer a static collider has been placed on.
+    uint32_t staticLayers = 0;
     uint64_t steps = 0;
+    uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;

@@ -47,6 +47,8 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Handle* h = HandleOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        // Unit pieces were answered by the grid already.
+        if (h && h->collider && h->collider->inGrid) return false;
         return h && accept.Any(*h);
     }
 
@@ -116,16 +118,40 @@ btVector3 BoxFaceNormal(const btTransform& pose, const btBoxShape& box, const bt
 
 std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                             uint32_t layerMask, const QueryFilter& filter) {
+    ++impl_->rays;
     const float length = glm::length(direction);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     const float reach = std::min(maxDistance, kMaxRayLength);
     Sync();
     const Vec3 dir = direction / length;
+    const Accept accept{layerMask, filter};
+    // Unit pieces first, by stepping through the cells the ray crosses; the broadphase then only
+    // needs to look for something else closer than that.
+    const auto piece = impl_->grid.Raycast(origin, dir, reach, [&accept](const ColliderState& s) { return accept(s); });
+    const float bulletReach = piece ? std::min(reach, piece->distance + 1e-3f) : reach;
     const btVector3 from = ToBt(origin);
-    const btVector3 to = ToBt(origin + dir * reach);
-    RayCallback cb(from, to, *impl_, Accept{layerMask, filter});
+    const btVector3 to = ToBt(origin + dir * bulletReach);
+    RayCallback cb(from, to, *impl_, accept);
     impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || !cb.hit) return std::nullopt;
+    // Moving triggers kept out of the broadphase, for rays that look for triggers.
+    if (filter.hitTriggers) {
+        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+        impl_->ForEachOffWorldTrigger([&](ColliderState& s) {
+            if (!accept(s)) return;
+            btCollisionWorld::rayTestSingle(fromPose, toPose, s.object.get(), s.shape, s.object->getWorldTransform(), cb);
+        });
+    }
+    const bool other = cb.hasHit() && cb.hit && (!piece || cb.m_closestHitFraction * bulletReach < piece->distance);
+    if (!other) {
+        if (!piece) return std::nullopt;
+        RayHit hit;
+        hit.distance = piece->distance;
+        hit.point = origin + dir * piece->distance;
+        hit.normal = piece->normal;
+        hit.collider = piece->piece->collider;
+        hit.object = &piece->piece->collider->object();
+        return hit;
+    }
     RayHit hit;
     hit.point = FromBt(cb.m_hitPointWorld);
     btVector3 normal = cb.m_hitNormalWorld;
@@ -135,7 +161,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
         if (exact.dot(to - from) < 0) normal = exact;
     }
     hit.normal = glm::normalize(FromBt(normal));
-    hit.distance = cb.m_closestHitFraction * reach;
+    hit.distance = cb.m_closestHitFraction * bulletReach;
     hit.collider = cb.hit->collider;
     hit.object = &cb.hit->collider->object();
     return hit;
@@ -152,8 +178,14 @@ std::vector<Collider*> BoxQuery(PhysicsWorld::Impl& w, const Vec3& center, const
     btCollisionObject query;
     query.setCollisionShape(&box);
     query.setWorldTransform(ToBt(center, glm::normalize(rotation)));
-    BoxCallback cb(query, w, Accept{layerMask, filter}, firstOnly);
+    const Accept accept{layerMask, filter};
+    BoxCallback cb(query, w, accept, firstOnly);
     w.world.contactTest(&query, cb);
+    if (filter.hitTriggers) {
+        w.ForEachOffWorldTrigger([&](ColliderState& s) {
+            if (accept(s) && !(firstOnly && !cb.found.empty())) w.world.contactPairTest(&query, s.object.get(), cb);
+        });
+    }
     return std::move(cb.found);
 }
 

@@ -153,7 +153,70 @@ void PhysicsWorld::Impl::CollectTriggers() {
             triggers.Touch(*a->collider, *b->collider);
         }
     }
+    CollectOffWorldTriggers();
     triggers.EndStep();
+}
+
+namespace {
+
+// Overlaps between a trigger kept out of the broadphase and one other object, as the trigger
+// first and the other's collider second.
+struct OffWorldCallback : btCollisionWorld::ContactResultCallback {
+    OffWorldCallback(const btCollisionObject& t, const PhysicsWorld::Impl& w) : trigger(t), world(w) {}
+
+    btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (p.getDistance() >= -kOverlapDepth) return 0;
+        const bool triggerFirst = w0->getCollisionObject() == &trigger;
+        const btCollisionObject* other = triggerFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        const auto* h = static_cast<const Handle*>(other->getUserPointer());
+        ColliderState* s = h ? world.ColliderAt(*h, triggerFirst ? index1 : index0) : nullptr;
+        if (s && std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+        return 0;
+    }
+
+    const btCollisionObject& trigger;
+    const PhysicsWorld::Impl& world;
+    std::vector<ColliderState*> found;
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectOffWorldTriggers() {
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body) continue;
+        for (ColliderState* t : b->triggers) {
+            if (!t->offWorld) continue;
+            btVector3 tlo, thi;
+            t->shape->getAabb(t->object->getWorldTransform(), tlo, thi);
+            const uint32_t tbits = 1u << (t->collider->layer() & 31);
+            auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
+                if (!TestAabbAgainstAabb2(tlo, thi, lo, hi)) return;
+                OffWorldCallback cb(*t->object, *this);
+                world.contactPairTest(t->object.get(), &other, cb);
+                for (ColliderState* s : cb.found) {
+                    if (s == t || !Meet(tbits, 1u << (s->collider->layer() & 31))) continue;
+                    triggers.Touch(*t->collider, *s->collider);
+                }
+            };
+            for (BodyState* o : bodies) {
+                if (o == b || !o->inWorld || !o->body) continue;
+                if (!o->solids.empty() && Meet(tbits, LayerBits(o->handle))) {
+                    btVector3 lo, hi;
+                    o->body->getAabb(lo, hi);
+                    test(*o->body, lo, hi);
+                }
+                for (ColliderState* u : o->triggers) {
+                    // Two triggers kept out are looked at once, from the earlier body's side.
+                    if (u->offWorld && o < b) continue;
+                    if (!Meet(tbits, 1u << (u->collider->layer() & 31))) continue;
+                    btVector3 lo, hi;
+                    u->shape->getAabb(u->object->getWorldTransform(), lo, hi);
+                    test(*u->object, lo, hi);
+                }
+            }
+        }
+    }
 }
 
 void PhysicsWorld::Step(float step) {

@@ -216,7 +216,16 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.object->setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, s.shape->getShapeType(), s.object.get(),
                                                          btBroadphaseProxy::DefaultFilter,
                                                          btBroadphaseProxy::AllFilter, &dispatcher));
+    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
     ++staticCount;
+    // A static on a new layer: moving triggers kept out of the broadphase may have to come in.
+    const uint32_t bit = 1u << (c.layer() & 31);
+    if (!(staticLayers & bit)) {
+        staticLayers |= bit;
+        for (BodyState* b : bodies) {
+            if (b->inWorld && !b->triggers.empty()) b->dirty = true;
+        }
+    }
     ++staticsAddedSinceOptimize;
 }
 
@@ -224,6 +233,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
     switch (s.placement) {
         case Placement::None: return;
         case Placement::Static:
+            grid.Remove(s);
             if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
                 broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
                 broadphase.destroyProxy(proxy, &dispatcher);
@@ -358,6 +368,11 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     for (ColliderState* s : b.triggers) {
         if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
         s->object->setWorldTransform(pose * s->local);
+        // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
+        // be tested against every static piece its box spans at every step in the broadphase;
+        // out of it, its overlaps are looked for among the few bodies instead.
+        s->offWorld = (meets[s->collider->layer() & 31] & staticLayers) == 0;
+        if (s->offWorld) continue;
         world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         s->object->forceActivationState(DISABLE_DEACTIVATION);
     }
@@ -385,6 +400,8 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     broadphase.setAabb(s.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
+    grid.Remove(s);
+    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
 }
 
 void PhysicsWorld::Impl::Teleport(BodyState& b) {
@@ -549,6 +566,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     if (!b) return;
     impl_->RemoveBody(*b);
     impl_->Unpend(*b);
+    // FIXME: linear in the number of bodies (creatures, drops): a few dozen today.
     std::erase(impl_->bodies, b);
     body.state_ = nullptr;
     body.world_ = nullptr;
@@ -639,6 +657,7 @@ void PhysicsWorld::SetGravity(const Vec3& gravity) {
 
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
 uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+uint64_t PhysicsWorld::rayCount() const { return impl_->rays; }
 size_t PhysicsWorld::staticColliderCount() const { return impl_->staticCount; }
 size_t PhysicsWorld::bodyColliderCount() const { return impl_->bodyColliderCount; }
 

@@ -46,6 +46,8 @@ public:
 
     // Steps run so far; colliders in the world, static and moving with bodies; bodies.
     uint64_t stepCount() const;
+    // Ray casts asked for so far (what a frame costs in queries, for the benchmarks).
+    uint64_t rayCount() const;
     size_t staticColliderCount() const;
     size_t bodyColliderCount() const;
     size_t bodyCount() const;

@@ -26,16 +26,19 @@ uint32_t MaskOf(const std::vector<int>& layers) {
 
 // A colour a little lighter or darker, so the chips of one colour still read as many.
 Color Shaded(const Color& c) {
-    const float f = Random::Range(0.8f, 1.15f);
+    const float f = Random::Range(0.65f, 1.2f);
     return {std::min(c.r * f, 1.0f), std::min(c.g * f, 1.0f), std::min(c.b * f, 1.0f), 1.0f};
 }
 
 }  // namespace
 
 void ParticleBurst::OnCreate() {
-    // At once, inside the clone: a broken thing is still there to lend its colours.
-    Spawn();
+    // At once, inside the clone: a broken thing is still there to lend its colours. The chips
+    // leave on the first frame, once whoever cloned the effect has turned it.
+    palette_ = ColorsAround();
 }
+
+void ParticleBurst::OnStart() { Spawn(); }
 
 std::vector<Color> ParticleBurst::ColorsAround() const {
     std::vector<Color> out;
@@ -55,15 +58,18 @@ std::vector<Color> ParticleBurst::ColorsAround() const {
 void ParticleBurst::Spawn() {
     if (spawned_) return;
     spawned_ = true;
-    std::vector<Color> palette = ColorsAround();
-    if (palette.empty()) palette = colors;
+    // The authored colours are read only now: fields set after creation count too.
+    std::vector<Color> palette = palette_.empty() ? colors : palette_;
     if (palette.empty()) palette.push_back(Color(1.0f));
     const Vec3 origin = transform().position();
+    const Vec3 forward = transform().forward();
     const int n = std::clamp(count, 0, 512);
     chips_.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vec2 flat = Random::InsideUnitCircle();
         Vec3 dir{flat.x, Random::Range(0.0f, 1.0f) * (1.0f - upwards) + upwards, flat.y};
+        dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : kUp;
+        dir = dir * (1.0f - outwards) + forward * (outwards * 1.5f);
         dir = glm::length(dir) > 1e-4f ? glm::normalize(dir) : kUp;
         Chip chip;
         chip.position = origin;
@@ -120,6 +126,7 @@ const bool registered = RegisterComponent<ParticleBurst>("ParticleBurst", [](aut
     t.Field("count", &ParticleBurst::count);
     t.Field("speed", &ParticleBurst::speed);
     t.Field("upwards", &ParticleBurst::upwards);
+    t.Field("outwards", &ParticleBurst::outwards);
     t.Field("gravity", &ParticleBurst::gravity);
     t.Field("lifetime", &ParticleBurst::lifetime);
     t.Field("size", &ParticleBurst::size);

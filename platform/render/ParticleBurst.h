@@ -23,6 +23,9 @@ public:
     float speed = 3.0f;
     // How much the chips lean upwards (0: any way, 1: straight up).
     float upwards = 0.5f;
+    // How much they fly along the object's forward axis (a hit effect faces the striker), so
+    // they come off the struck face instead of into it.
+    float outwards = 0.0f;
     float gravity = 9.8f;
     // Seconds a chip lives; it shrinks to nothing over that time.
     float lifetime = 0.6f;
@@ -42,6 +45,7 @@ public:
     };
 
     void OnCreate() override;
+    void OnStart() override;
     void OnFrame() override;
 
     const std::vector<Chip>& chips() const { return chips_; }
@@ -57,6 +61,7 @@ public:
 private:
     void Spawn();
     std::vector<Color> ColorsAround() const;
+    std::vector<Color> palette_;
     std::vector<Chip> chips_;
     bool spawned_ = false;
     Listed<ParticleBurst> listed_{this};

@@ -1,5 +1,7 @@
 #include "platform/render/Primitives.h"
 
+#include "platform/render/AtlasUv.h"
+
 #include <array>
 #include <cmath>
 
@@ -63,7 +65,11 @@ MeshData MakeFace(CubeFace face) {
     FaceAxes(face, u, v);
     const Vec3 n = Primitives::FaceNormal(face);
     const std::array<Vec2, 4> corners{Vec2(-0.5f, -0.5f), Vec2(0.5f, -0.5f), Vec2(0.5f, 0.5f), Vec2(-0.5f, 0.5f)};
-    for (const Vec2& c : corners) AddVertex(m, n * 0.5f + u * c.x + v * c.y, n, c + 0.5f);
+    // Texture coordinates the block textures read the same way up on every face.
+    for (const Vec2& c : corners) {
+        const Vec3 p = n * 0.5f + u * c.x + v * c.y;
+        AddVertex(m, p, n, AtlasUv::FaceUv(p, n));
+    }
     m.indices = {0, 1, 2, 0, 2, 3};
     return m;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/StaticBatcher.h"
 
+#include "platform/render/AtlasUv.h"
+
 #include <cmath>
 #include <cstring>
 #include <algorithm>
@@ -212,8 +214,12 @@ void StaticBatcher::BuildChunk(const ChunkKey& key, StaticChunk& chunk) {
         const StaticPiece& p = h.piece;
         StaticBatch& batch = BatchFor(chunk, p);
         const Color tint = p.material ? Color(1.0f) : p.color;
+        // Pictures of the block textures, or none, are looked up in the piece's own axes.
+        const Material* material = p.material.get();
         if (!h.onGrid) {
+            const size_t first = batch.mesh.vertices.size();
             batch.mesh.Append(Primitives::Of(p.shape), p.world, tint);
+            AtlasUv::BakeAppended(batch.mesh, first, Primitives::Of(p.shape), material);
             continue;
         }
         const Cell c = h.cell;
@@ -224,7 +230,9 @@ void StaticBatcher::BuildChunk(const ChunkKey& key, StaticChunk& chunk) {
             const Cell next{c.x + 2 * static_cast<int>(n.x), c.y + 2 * static_cast<int>(n.y),
                             c.z + 2 * static_cast<int>(n.z)};
             if (solid_.count(next)) continue;
+            const size_t first = batch.mesh.vertices.size();
             batch.mesh.Append(Primitives::Face(face), p.world, tint);
+            AtlasUv::BakeAppended(batch.mesh, first, Primitives::Face(face), material);
         }
     }
     std::erase_if(chunk.batches, [](const StaticBatch& b) { return b.mesh.empty(); });

@@ -4,11 +4,10 @@
 // short block beside its class:
 //
 //   namespace {
-//   const bool registered = tv::RegisterComponent<Weapon>("Weapon", [](auto& t) {
-//       t.Field("damage", &Weapon::damage);
-//       t.Field("hitSound", &Weapon::hitSound);
-//       t.Handler("AttackButton", &Weapon::AttackButton);
-//       t.After({"Inventory"});
+//   const bool registered = tv::RegisterComponent<Lamp>("Lamp", [](auto& t) {
+//       t.Field("range", &Lamp::range);        // "range": 4.5 in scene data sets Lamp::range
+//       t.Handler("Toggle", &Lamp::Toggle);    // a button may bind ["Hall/Lamp", "Toggle"]
+//       t.After({"LampSwitch"});               // made after the scene's LampSwitch components
 //   });
 //   }
 #include <functional>

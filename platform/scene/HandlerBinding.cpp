@@ -5,14 +5,14 @@
 
 namespace tv {
 
-bool HandlerBinding::Invoke() const {
+bool HandlerBinding::InvokeWith(std::optional<int> callArgument) const {
     Component* c = component.Get();
     if (!c) return false;
     const ComponentType* type = ComponentRegistry::Find(c->typeName());
     if (!type) return false;
     auto it = type->handlers.find(handler);
     if (it == type->handlers.end()) return false;
-    it->second(*c, argument);
+    it->second(*c, callArgument);
     return true;
 }
 

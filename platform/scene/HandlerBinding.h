@@ -15,7 +15,9 @@ struct HandlerBinding {
     std::optional<int> argument;
 
     // Calls the handler; false when the component is gone or the binding is empty.
-    bool Invoke() const;
+    bool Invoke() const { return InvokeWith(argument); }
+    // The same with another argument for this one call (the authored one stays as it is).
+    bool InvokeWith(std::optional<int> callArgument) const;
     bool IsSet() const { return component.IsSet(); }
     static bool ReadJson(HandlerBinding& out, const Json& v, BuildContext& ctx);
 };

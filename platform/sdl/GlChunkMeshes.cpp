@@ -7,6 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/sdl/GlProgram.h"
+#include "platform/sdl/GlTextures.h"
 
 namespace tv {
 
@@ -54,6 +55,10 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
                 part.ranges.push_back({b.layer, first, b.mesh.indices.size()});
             }
             part.slots.push_back(b.material);
+            if (const Material* m = b.material.get(); m && m->IsTextured() && !part.texture) {
+                const Sprite* pic = m->texture ? m->texture.get() : m->topTexture ? m->topTexture.get() : m->bottomTexture.get();
+                part.texture = pic->texture;
+            }
         }
         part.mesh = std::make_unique<GlMesh>();
         part.mesh->Upload(merged);
@@ -61,7 +66,7 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
     }
 }
 
-int GlChunkMeshes::Draw(GlProgram& program, const ViewVolume& volume, uint32_t mask) {
+int GlChunkMeshes::Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, uint32_t mask) {
     int calls = 0;
     std::array<Color, kSlots> tints;
     std::array<float, kSlots> unlit;
@@ -71,9 +76,11 @@ int GlChunkMeshes::Draw(GlProgram& program, const ViewVolume& volume, uint32_t m
             const int n = static_cast<int>(part.slots.size());
             for (int s = 0; s < n; ++s) {
                 const Material* m = part.slots[s].get();
-                tints[s] = m ? m->color : Color(1.0f);
+                // A textured material shows its pictures as they are; its colour stands for it elsewhere.
+                tints[s] = !m ? Color(1.0f) : m->IsTextured() ? Color(1.0f, 1.0f, 1.0f, m->color.a) : m->color;
                 unlit[s] = m && m->unlit ? 1.0f : 0.0f;
             }
+            glBindTexture(GL_TEXTURE_2D, part.texture ? textures.Get(part.texture) : textures.White());
             program.SetArray("uSlotTint", tints.data(), n);
             program.SetArray("uSlotUnlit", unlit.data(), n);
             // Runs of shown layers, each in one call.

@@ -13,6 +13,8 @@
 namespace tv {
 
 class GlProgram;
+class GlTextures;
+struct Texture;
 class ViewVolume;
 
 class GlChunkMeshes {
@@ -23,7 +25,8 @@ public:
     // Uploads the chunks rebuilt since the last call and forgets those that are gone.
     void Sync(const StaticBatcher& batcher);
     // Draws every chunk the volume sees, on the layers in `mask`; returns the draw calls made.
-    int Draw(GlProgram& program, const ViewVolume& volume, uint32_t mask);
+    // A part with textured materials reads their atlas; others read plain white.
+    int Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, uint32_t mask);
     size_t ChunkCount() const { return chunks_.size(); }
     void Clear() { chunks_.clear(); }
 
@@ -37,6 +40,8 @@ private:
         std::unique_ptr<GlMesh> mesh;
         std::vector<Range> ranges;
         std::vector<std::shared_ptr<Material>> slots;
+        // The block textures' atlas, when a slot's material has pictures.
+        std::shared_ptr<Texture> texture;
     };
     struct Chunk {
         uint64_t version = 0;

@@ -79,10 +79,14 @@ void GlMesh::DrawInstanced(GLuint instances, size_t first, size_t count) const {
     glVertexAttribPointer(kAttribTint, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(base + offsetof(GlInstance, tint)));
     glVertexAttribDivisor(kAttribTint, 1);
+    glEnableVertexAttribArray(kAttribUvRect);
+    glVertexAttribPointer(kAttribUvRect, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(GlInstance, uvRect)));
+    glVertexAttribDivisor(kAttribUvRect, 1);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     // Back to one model and tint for the whole draw, taken from the current attribute values.
-    for (GLuint a = kAttribModel; a <= kAttribTint; ++a) {
+    for (GLuint a = kAttribModel; a <= kAttribUvRect; ++a) {
         glVertexAttribDivisor(a, 0);
         glDisableVertexAttribArray(a);
     }

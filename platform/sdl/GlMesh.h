@@ -18,12 +18,18 @@ enum GlAttribute : GLuint {
     // Four columns of the model matrix, then the tint: per instance, or one value for a whole draw.
     kAttribModel = 5,
     kAttribTint = 9,
+    // A block texture's rectangle in the atlas (per instance; see AtlasUv), or kNoUvRect.
+    kAttribUvRect = 10,
 };
+
+// An instance's picture rectangle for whole draws: the draw's own texture coordinates stand.
+inline constexpr float kNoUvRect = -3.0f;
 
 // One instance as the instance buffer holds it.
 struct GlInstance {
     Mat4 model{1.0f};
     Color tint{1.0f};
+    Color uvRect{kNoUvRect};
 };
 
 class GlMesh {

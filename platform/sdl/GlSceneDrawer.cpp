@@ -7,7 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/AtlasUv.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderLists.h"
 #include "platform/render/RenderSettings.h"
@@ -32,6 +34,7 @@ layout(location = 6) in vec4 aModel1;
 layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;
+layout(location = 10) in vec4 aUvRect;
 uniform mat4 uViewProjection;
 uniform vec4 uUvRect;
 uniform vec4 uSlotTint[16];
@@ -48,6 +51,8 @@ void main() {
     vWorld = world.xyz;
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = mix(uUvRect.xy, uUvRect.zw, aUv);
+    // An instance's block texture: its rectangle of the atlas, or none (below -0.5: plain).
+    if (aUvRect.x > -2.5) vUv = aUvRect.x < -0.5 ? vec2(-1.0) : mix(aUvRect.xy, aUvRect.zw, aUv);
     int slot = clamp(int(aSlot + 0.5), 0, 15);
     vColor = aColor * aTint * uSlotTint[slot];
     vUnlit = (uUnlit == 1 || uSlotUnlit[slot] > 0.5) ? 1 : 0;
@@ -75,7 +80,8 @@ uniform float uFogEnd;
 uniform vec3 uCameraPosition;
 out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTexture, vUv) * vColor;
+    // Plain faces (coordinates below zero) read no picture.
+    vec4 base = (vUv.x < -0.5 ? vec4(1.0) : texture(uTexture, vUv)) * vColor;
     if (uAlphaTest == 1 && base.a < 0.5) discard;
     vec3 rgb = base.rgb;
     if (vUnlit == 0) {
@@ -149,6 +155,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
     RenderLists& lists = scene.System<RenderLists>();
     stats_.chunksRebuilt = lists.Update();
     chunks_.Sync(lists.batcher());
+    UpdateChips(scene);
     stats_.staticBatches = static_cast<int>(lists.batcher().BatchCount());
 
     LightSet lights;
@@ -256,9 +263,8 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
 
     // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.White());
     SetWholeDraw(Mat4(1.0f), Color(1.0f));
-    stats_.drawCalls += chunks_.Draw(lit_, volume, cam.cullingMask);
+    stats_.drawCalls += chunks_.Draw(lit_, textures_, volume, cam.cullingMask);
 
     // Moving renderers keep the first slot of the table, untinted.
     const Color white(1.0f);
@@ -284,6 +290,7 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
         }
     }
     DrawInstanced(opaque);
+    DrawChips(cam);
     for (const MeshRenderer* r : pictures) DrawRenderer(*r);
     if (!clear.empty()) {
         std::sort(clear.begin(), clear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -299,6 +306,27 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
 void GlSceneDrawer::SetWholeDraw(const Mat4& model, const Color& tint) {
     for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kAttribModel + c, &model[c][0]);
     glVertexAttrib4fv(kAttribTint, &tint[0]);
+    glVertexAttrib4f(kAttribUvRect, kNoUvRect, kNoUvRect, kNoUvRect, kNoUvRect);
+}
+
+void GlSceneDrawer::UpdateChips(const Scene& scene) {
+    chipCount_ = ParticleBurst::LiveChips(scene);
+    if (chipCount_ == 0) return;
+    chipMesh_.vertices.clear();
+    chipMesh_.indices.clear();
+    ParticleBurst::AppendAll(scene, chipMesh_);
+    chips_.Upload(chipMesh_, true);
+}
+
+void GlSceneDrawer::DrawChips(const Camera& cam) {
+    // Every chip of every burst in one call; the sky camera, which shows no layer, has none.
+    if (chipCount_ == 0 || cam.cullingMask == 0) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.White());
+    SetWholeDraw(Mat4(1.0f), Color(1.0f));
+    chips_.Draw();
+    ++stats_.drawCalls;
+    stats_.chips = chipCount_;
 }
 
 void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque) {
@@ -312,12 +340,24 @@ void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque
     for (const MeshRenderer* r : opaque) ++starts[groupOf(*r) + 1];
     for (int g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
     instances_.resize(opaque.size());
+    // The block textures all live in one atlas: the first textured instance names it.
+    std::shared_ptr<Texture> atlas;
     std::array<size_t, kGroups> fill{};
     for (int g = 0; g < kGroups; ++g) fill[g] = starts[g];
     for (const MeshRenderer* r : opaque) {
         GlInstance& out = instances_[fill[groupOf(*r)]++];
         out.model = r->object().transform().LocalToWorld();
-        out.tint = r->EffectiveColor();
+        const Material* m = r->material.get();
+        if (m && m->IsTextured()) {
+            // One picture on every face: a moving piece has no top or bottom of its own.
+            out.tint = Color(1.0f, 1.0f, 1.0f, m->color.a);
+            const Sprite* pic = m->texture ? m->texture.get() : m->topTexture ? m->topTexture.get() : m->bottomTexture.get();
+            out.uvRect = AtlasUv::Rect(pic);
+            if (!atlas) atlas = pic->texture;
+        } else {
+            out.tint = r->EffectiveColor();
+            out.uvRect = AtlasUv::Rect(nullptr);
+        }
     }
     {
         GlCounters::Timed uploading;
@@ -327,7 +367,7 @@ void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_.White());
+    glBindTexture(GL_TEXTURE_2D, atlas ? textures_.Get(atlas) : textures_.White());
     for (int g = 0; g < kGroups; ++g) {
         const size_t count = starts[g + 1] - starts[g];
         if (count == 0) continue;

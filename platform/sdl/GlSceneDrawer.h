@@ -33,6 +33,8 @@ struct DrawStats {
     int chunksRebuilt = 0;
     // Moving renderers drawn, after culling (all cameras).
     int renderersDrawn = 0;
+    // Hit and break chips drawn (in one call a camera).
+    int chips = 0;
     // Wall time of the whole draw, and the part of it inside GL calls.
     double drawMs = 0.0;
     double driverMs = 0.0;
@@ -67,6 +69,9 @@ private:
     // Opaque moving renderers the camera sees, one instanced call per shape and lighting.
     void DrawInstanced(const std::vector<const MeshRenderer*>& opaque);
     void DrawRenderer(const MeshRenderer& r);
+    // The chips of every burst, gathered once a frame and drawn in one call a camera.
+    void UpdateChips(const Scene& scene);
+    void DrawChips(const Camera& cam);
     void DrawOverlay(const Scene& scene);
     // The model matrix and tint of the next draws that read no instance buffer.
     void SetWholeDraw(const Mat4& model, const Color& tint);
@@ -78,6 +83,9 @@ private:
     GlChunkMeshes chunks_;
     GLuint instanceBuffer_ = 0;
     std::vector<GlInstance> instances_;
+    GlMesh chips_;
+    MeshData chipMesh_;
+    int chipCount_ = 0;
     // The colour the last camera cleared to this frame (none yet: below zero).
     Vec3 cleared_{-1.0f};
     int width_ = 1280, height_ = 720;

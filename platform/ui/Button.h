@@ -1,6 +1,8 @@
 #pragma once
 // A button: clicked by a pointer released over it (or by the automation console), it runs the
 // handler bound in scene data. Its look tints the Image of the same object.
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/scene/HandlerBinding.h"
@@ -21,8 +23,9 @@ public:
     // Pointed at by a gamepad right now (set by the focus; the drawer frames it).
     bool focused = false;
 
-    // Runs the binding when interactable; true when it ran.
-    bool Click();
+    // Runs the binding when interactable, with `argument` in place of the authored one when
+    // given; true when it ran.
+    bool Click(std::optional<int> argument = std::nullopt);
 
     ButtonLook look() const;
     // The tint the drawer multiplies into the Image (and Text) of this object.

@@ -147,11 +147,11 @@ ClickOutcome UiInput::ClickButton(Scene& scene, std::string_view path) {
     return ClickButton(o->GetComponent<Button>());
 }
 
-ClickOutcome UiInput::ClickButton(Button* button) {
+ClickOutcome UiInput::ClickButton(Button* button, std::optional<int> argument) {
     if (!button) return ClickOutcome::NoButton;
     if (!button->IsActive() || !UiTree::IsShownOnScreen(button->object())) return ClickOutcome::NotShown;
     if (!button->interactable) return ClickOutcome::NotInteractable;
-    return button->Click() ? ClickOutcome::Clicked : ClickOutcome::NoHandler;
+    return button->Click(argument) ? ClickOutcome::Clicked : ClickOutcome::NoHandler;
 }
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 // not the world) but neither presses nor clicks.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,7 @@ public:
     // button under shown canvases.
     static ClickOutcome ClickButton(Scene& scene, std::string_view path);
     // The same for a button in hand (key bindings press on-screen buttons this way).
-    static ClickOutcome ClickButton(Button* button);
+    static ClickOutcome ClickButton(Button* button, std::optional<int> argument = std::nullopt);
 
 private:
     struct Pointer {

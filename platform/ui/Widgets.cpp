@@ -11,9 +11,9 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = amount == amount ? Clamp01(amount) : 0.0f;
 }
 
-bool Button::Click() {
+bool Button::Click(std::optional<int> argument) {
     if (!interactable || !IsActive()) return false;
-    return onClick.Invoke();
+    return argument ? onClick.InvokeWith(argument) : onClick.Invoke();
 }
 
 ButtonLook Button::look() const {

@@ -3,26 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
 namespace {
 
-class SoundSourceTest : public ::testing::Test {
+class SoundSourceTest : public tvtest::FreshProcessFixture {
 protected:
     SoundSourceTest() {
-        tv::Time::Reset();
         engine.SetScene(std::make_unique<tv::Scene>("test"));
         source = &engine.scene()->CreateObject("Source").AddComponent<tv::SoundSource>();
         source->clip = std::make_shared<tv::SoundClip>();
         // A tenth of a second.
         source->clip->samples.resize(tv::SoundClip::kSampleRate / 10);
     }
-    ~SoundSourceTest() override {
-        engine.SetScene(nullptr);
-        tv::Time::Reset();
-    }
+    ~SoundSourceTest() override { engine.SetScene(nullptr); }
 
     tv::Engine engine;
     tv::SoundSource* source = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
-// A running engine with one empty scene and a fresh clock, for the engine-core suites.
+// A running engine with one empty scene in a fresh process state, for the engine-core suites.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "core/FreshProcessFixture.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,18 +15,10 @@
 
 namespace tvtest {
 
-class CoreFixture : public ::testing::Test {
+class CoreFixture : public FreshProcessFixture {
 protected:
-    CoreFixture() {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
-        engine.SetScene(std::make_unique<tv::Scene>("test"));
-    }
-    ~CoreFixture() override {
-        engine.SetScene(nullptr);
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
-    }
+    CoreFixture() { engine.SetScene(std::make_unique<tv::Scene>("test")); }
+    ~CoreFixture() override { engine.SetScene(nullptr); }
 
     tv::Scene& scene() { return *engine.scene(); }
     void Frames(int count, float dt) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -18,17 +20,9 @@
 
 namespace gametest {
 
-class GameSceneFixture : public ::testing::Test {
+class GameSceneFixture : public tvtest::FreshProcessFixture {
 protected:
-    GameSceneFixture() {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
-    }
-    ~GameSceneFixture() override {
-        engine.SetScene(nullptr);
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
-    }
+    ~GameSceneFixture() override { engine.SetScene(nullptr); }
 
     tv::Scene& scene() { return *engine.scene(); }
 

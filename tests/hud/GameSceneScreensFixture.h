@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "core/FreshProcessFixture.h"
 #include "game/GameManager.h"
 #include "platform/ads/AdService.h"
 #include "platform/ads/LocalAdService.h"
@@ -25,29 +26,23 @@
 
 namespace screenstest {
 
-class GameSceneScreensFixture : public ::testing::Test {
+class GameSceneScreensFixture : public tvtest::FreshProcessFixture {
 protected:
     void SetUp() override {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
         static int counter = 0;
         dataDir = (std::filesystem::temp_directory_path() /
                    ("tv-screens-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
                       .string();
         std::filesystem::remove_all(dataDir);
         std::filesystem::create_directories(dataDir);
-        tv::Prefs::CloseShared();
         engine.dataDir = dataDir;
-        tv::AdServices::InstallLocal();
         ASSERT_TRUE(EnterGame());
     }
 
     void TearDown() override {
         engine.SetScene(nullptr);
+        // Closed before its folder goes.
         tv::Prefs::CloseShared();
-        tv::AdServices::InstallLocal();
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
         std::error_code ignored;
         std::filesystem::remove_all(dataDir, ignored);
     }

@@ -1,16 +1,17 @@
 // Cameras: which one is the main camera, drawing order, and where points land in the picture.
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 
 namespace {
 
-class CameraTest : public ::testing::Test {
+class CameraTest : public tvtest::FreshProcessFixture {
 protected:
     void SetUp() override {
-        tv::Time::Reset();
         engine.SetScene(std::make_unique<tv::Scene>("test"));
     }
     tv::Camera& Add(const char* name, float depth, bool isMain = false) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include <map>
 
 #include "TempAssets.h"
@@ -74,9 +76,8 @@ const Broken kBroken[] = {
      "scenes/bad.json: A: TestFields.anyTemplate: templates/T.json: bad JSON: number overflow parsing '-1e999'"},
 };
 
-class BrokenFilesTest : public ::testing::Test {
+class BrokenFilesTest : public tvtest::FreshProcessFixture {
 protected:
-    void SetUp() override { tv::Time::Reset(); }
 };
 
 TEST_F(BrokenFilesTest, EachGivesOneMessageAndLeavesTheRunningSceneAlone) {

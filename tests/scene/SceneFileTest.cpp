@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "TempAssets.h"
 #include "TestComponents.h"
 #include "platform/core/Engine.h"
@@ -11,10 +13,9 @@
 namespace scenetest {
 namespace {
 
-class SceneFileTest : public ::testing::Test {
+class SceneFileTest : public tvtest::FreshProcessFixture {
 protected:
     void SetUp() override {
-        tv::Time::Reset();
         Manager::instance.Reset();
     }
     // Builds scenes/<name>.json as the engine's scene; fails the test on an error.

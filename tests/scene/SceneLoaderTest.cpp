@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "TempAssets.h"
 #include "TestComponents.h"
 #include "platform/core/Engine.h"
@@ -12,10 +14,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SceneLoaderTest : public ::testing::Test {
+class SceneLoaderTest : public tvtest::FreshProcessFixture {
 protected:
     void SetUp() override {
-        tv::Time::Reset();
         Manager::instance.Reset();
         assets.Write("templates/Minion.json", R"({"name": "Minion", "components": [{"type": "TestMark"}]})");
         assets.Write("scenes/parts/one.json", R"({"objects": [{"name": "One"}]})");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/AssetFiles.h"
+#include "platform/scene/Assets.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/ui/Canvas.h"
@@ -264,6 +267,97 @@ TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
     EXPECT_GT(px[floor + 1], 2 * px[floor]) << "the floor took the material's new colour";
     const size_t corner = (static_cast<size_t>(12) * w + 12) * 4;
     EXPECT_LT(px[corner + 2], 120) << "the overlay's dark panel at the top left";
+}
+
+TEST_F(FrontEndDraw, ChipsOfEveryBurstDrawInOneCall) {
+    TV_NEED_DISPLAY();
+    tv::RenderSettings::fog = false;
+    AddCamera("camera", {0, 0, -10}, kSky);
+    AddSun({30, 20, 0});
+    AddShape(tv::MeshShape::Cube, {-3, 0, 0}, {0.2f, 0.8f, 0.2f, 1});
+    auto drawCalls = [&](int frames) {
+        tv::FrontEndOptions o;
+        o.maxFrames = frames;
+        tv::SdlFrontEnd frontEnd;
+        EXPECT_TRUE(frontEnd.Open(o));
+        EXPECT_EQ(frontEnd.Run(engine), 0);
+        return std::make_pair(frontEnd.drawer().stats().drawCalls, frontEnd.drawer().stats().chips);
+    };
+    const auto [without, none] = drawCalls(2);
+    EXPECT_EQ(none, 0);
+    // Twenty bursts of twenty big red chips that hang in the middle of the view.
+    for (int i = 0; i < 20; ++i) {
+        tv::SceneObject& o = scene().CreateObject("burst");
+        o.transform().SetPosition({0.1f * i - 1.0f, 0, 0});
+        auto& b = o.AddComponent<tv::ParticleBurst>();
+        b.count = 20;
+        b.speed = 0.0f;
+        b.gravity = 0.0f;
+        b.lifetime = 100.0f;
+        b.size = 0.3f;
+        b.colors = {tv::Color(0.9f, 0.1f, 0.1f, 1)};
+    }
+    tv::FrontEndOptions o;
+    o.screenshotPath = shot;
+    o.screenshotFrame = 2;
+    tv::SdlFrontEnd frontEnd;
+    ASSERT_TRUE(frontEnd.Open(o));
+    ASSERT_EQ(frontEnd.Run(engine), 0);
+    const tv::DrawStats& stats = frontEnd.drawer().stats();
+    EXPECT_EQ(stats.chips, 400);
+    EXPECT_EQ(stats.drawCalls, without + 1) << "400 chips of 20 bursts, one call";
+    int w = 0, h = 0;
+    const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+    const size_t middle = (static_cast<size_t>(h / 2) * w + w / 2) * 4;
+    EXPECT_GT(px[middle], 2 * px[middle + 1]) << "the chips are drawn, red, where they are";
+}
+
+TEST_F(FrontEndDraw, TexturedPiecesShowTheirPicturesWithoutMoreDrawCalls) {
+    TV_NEED_DISPLAY();
+    tv::RenderSettings::fog = false;
+    AddCamera("camera", {0, 6, -12}, kSky).transform().SetEulerAngles({30, 0, 0});
+    AddSun({50, 20, 0});
+    std::string error;
+    auto plain = std::make_shared<tv::Material>();
+    plain->color = {0.7f, 0.55f, 0.3f, 1};
+    auto textured = std::make_shared<tv::Material>(*plain);
+    textured->texture = tv::Assets::Get<tv::Sprite>("textures/planks", error);
+    ASSERT_TRUE(textured->texture) << error;
+    std::vector<tv::MeshRenderer*> floor;
+    for (int x = -10; x < 10; ++x) {
+        for (int z = -10; z < 10; ++z) {
+            auto& r = AddShape(tv::MeshShape::Cube, {x, 0, z}, {1, 1, 1, 1});
+            r.material = plain;
+            r.isStatic = true;
+            floor.push_back(&r);
+        }
+    }
+    // Distinct colours down one column of the picture, across the boards of the floor.
+    auto look = [&]() {
+        tv::FrontEndOptions o;
+        o.screenshotFrame = 2;
+        o.screenshotPath = shot;
+        tv::SdlFrontEnd frontEnd;
+        EXPECT_TRUE(frontEnd.Open(o));
+        EXPECT_EQ(frontEnd.Run(engine), 0);
+        int w = 0, h = 0;
+        const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+        std::set<uint32_t> colours;
+        for (int y = h / 2; y < h; ++y) {
+            const size_t i = (static_cast<size_t>(y) * w + w / 2) * 4;
+            colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        }
+        return std::make_pair(frontEnd.drawer().stats().drawCalls, colours.size());
+    };
+    const auto [plainCalls, plainColours] = look();
+    for (tv::MeshRenderer* r : floor) {
+        r->material = textured;
+        r->MarkChanged();
+    }
+    const auto [texturedCalls, texturedColours] = look();
+    EXPECT_EQ(texturedCalls, plainCalls);
+    EXPECT_LE(plainColours, 2u) << "a plain floor is one flat colour in one light";
+    EXPECT_GE(texturedColours, 4u) << "the boards and seams of the planks show";
 }
 
 TEST_F(FrontEndDraw, LeavingAndMinimisingTellTheGameToPause) {

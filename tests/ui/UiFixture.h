@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -57,20 +59,10 @@ inline tv::ObjectDesc ButtonDesc(std::string name, tv::Vec2 center, tv::Vec2 siz
     return o;
 }
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public FreshProcessFixture {
 protected:
-    UiFixture() {
-        tv::Time::Reset();
-        tv::Input::Reset();
-        tv::Log::SetEcho(false);
-        engine.SetScene(std::make_unique<tv::Scene>("test"));
-    }
-    ~UiFixture() override {
-        engine.SetScene(nullptr);
-        tv::Input::Reset();
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
-    }
+    UiFixture() { engine.SetScene(std::make_unique<tv::Scene>("test")); }
+    ~UiFixture() override { engine.SetScene(nullptr); }
 
     // Builds the roots after a "Probe" object; fails the test on a load error.
     void Build(std::vector<tv::ObjectDesc> roots) {

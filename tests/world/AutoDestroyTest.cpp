@@ -1,22 +1,22 @@
 // Effects remove themselves after their delay of game time, and wait while time stands still.
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "world/AutoDestroy.h"
 
 namespace {
 
-class AutoDestroyTest : public ::testing::Test {
+class AutoDestroyTest : public tvtest::FreshProcessFixture {
 protected:
     void SetUp() override {
-        tv::Time::Reset();
         engine.SetScene(std::make_unique<tv::Scene>("test"));
         auto& effect = engine.scene()->CreateObject("Effect");
         effect.AddComponent<Thornvale::AutoDestroy>().delay = 1.0f;
         ref = &effect;
     }
-    void TearDown() override { tv::Time::Reset(); }
 
     tv::Engine engine;
     tv::Ref<tv::SceneObject> ref;

@@ -3,6 +3,8 @@
 // for one draw, and gone with the effect when AutoDestroy removes it.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/core/Random.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/scene/Assets.h"
@@ -22,11 +24,15 @@ protected:
         BuildObjects("test/effects/struck.json");
         engine.RunFrame(0.02f);
     }
-    ParticleBurst& Burst(const char* templ, tv::Vec3 at) {
+    // Clones the effect as a strike does (turned towards `facing` when given) and lets its
+    // chips leave on a frame that moves nothing.
+    ParticleBurst& Burst(const char* templ, tv::Vec3 at, std::optional<tv::Vec3> facing = std::nullopt) {
         auto t = tv::Assets::Find<tv::Template>(templ);
         EXPECT_NE(t, nullptr) << templ;
         tv::SceneObject* o = t ? tv::Clone(*t, at, tv::IdentityRotation()) : nullptr;
         if (!o || !o->GetComponent<ParticleBurst>()) throw std::runtime_error("no burst from " + std::string(templ));
+        if (facing) o->transform().LookAt(*facing);
+        engine.RunFrame(0.0f);
         return *o->GetComponent<ParticleBurst>();
     }
     static bool Near(const tv::Color& a, const tv::Color& b) {
@@ -60,6 +66,14 @@ TEST_F(HitBurst, ChipsTakeTheStruckThingsColoursOrTheirOwn) {
     }
 }
 
+TEST_F(HitBurst, HitChipsComeOffTheStruckFaceTowardsTheStriker) {
+    // Struck on the red cube's +x face by someone standing further along +x.
+    ParticleBurst& b = Burst("templates/resources/HitChips", {0.5f, 0.5f, 0.0f}, tv::Vec3(4.0f, 1.5f, 0.0f));
+    int outwards = 0;
+    for (const ParticleBurst::Chip& chip : b.chips()) outwards += chip.velocity.x > 0.0f ? 1 : 0;
+    EXPECT_GE(outwards, static_cast<int>(b.chips().size()) * 9 / 10) << "chips flying into the cube are never seen";
+}
+
 TEST_F(HitBurst, ABreakIsBiggerThanAHitAndChipsFlyThenFallOnGameTime) {
     ParticleBurst& hit = Burst("templates/resources/HitChips", {0.5f, 0.5f, 0.0f});
     ParticleBurst& brk = Burst("templates/resources/BreakBurst", {0.0f, 0.5f, 0.0f});
@@ -85,7 +99,7 @@ TEST_F(HitBurst, EveryChipOfEveryBurstGoesIntoOneMeshAndLeavesWithItsEffect) {
     Burst("templates/resources/HitChips", {0.0f, 1.0f, 0.0f});
     Burst("templates/resources/BreakBurst", {0.0f, 0.5f, 0.0f});
     const int live = ParticleBurst::LiveChips(scene());
-    EXPECT_EQ(live, 10 + 10 + 36);
+    EXPECT_EQ(live, 16 + 16 + 40);
     tv::MeshData mesh;
     ParticleBurst::AppendAll(scene(), mesh);
     // Twelve triangles a chip, all in the one mesh the drawer draws in one call.

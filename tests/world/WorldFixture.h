@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FreshProcessFixture.h"
 #include "creatures/MobManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,11 +22,9 @@ inline const tv::Color kNightSky{0.02f, 0.02f, 0.1f, 1.0f};
 inline const tv::Color kDayCloud{1.0f, 1.0f, 1.0f, 1.0f};
 inline const tv::Color kNightCloud{0.2f, 0.2f, 0.3f, 1.0f};
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public tvtest::FreshProcessFixture {
 protected:
     WorldFixture() {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
         engine.SetScene(std::make_unique<tv::Scene>("test"));
         camera = &scene().CreateObject("SkyCamera").AddComponent<tv::Camera>();
         cloud = std::make_shared<tv::Material>();
@@ -38,11 +37,7 @@ protected:
         night = &MakeElement("Night", Thornvale::TimesOfDayEnum::Night, 16, 0, kNightSky, kNightCloud);
         world->timeOfDays = {day, night};
     }
-    ~WorldFixture() override {
-        engine.SetScene(nullptr);
-        tv::Time::Reset();
-        tv::Log::SetEcho(true);
-    }
+    ~WorldFixture() override { engine.SetScene(nullptr); }
 
     Thornvale::TimeOfDay& MakeElement(const char* name, Thornvale::TimesOfDayEnum time, int on, int off,
                                       tv::Color sky, tv::Color cloudColor) {

@@ -1,0 +1,86 @@
+// A moving trigger whose layer meets no static layer (a creature's wide wake-up sphere) stays
+// out of the broadphase, where it would be tested against every static piece it spans; it must
+// still report the bodies it meets, in order, and queries that look for triggers still see it.
+#include "physics/PhysicsFixture.h"
+
+namespace tvtest {
+namespace {
+
+using tv::Vec3;
+using Events = std::vector<std::string>;
+
+class MovingTriggerTest : public PhysicsFixture {
+protected:
+    void SetUp() override {
+        PhysicsFixture::SetUp();
+        // The wake layer meets the player's only.
+        for (int other : {0, 10, 11, 13, 16}) world().SetLayersMeet(13, other, false);
+        // A floor of pieces under everything.
+        for (int x = -8; x <= 8; ++x) {
+            for (int z = -8; z <= 8; ++z) Block("ground", {float(x), -1.0f, float(z)}, 11);
+        }
+        tv::SceneObject& mob = Object("mob", {0, 0.5f, 0}, 16);
+        mob.AddComponent<tv::BoxCollider>();
+        auto& rb = mob.AddComponent<tv::RigidBody>();
+        rb.useGravity = false;
+        rb.isKinematic = true;
+        tv::SceneObject& awake = Object("awake", {0, 0.5f, 0}, 13, &mob);
+        auto& sphere = awake.AddComponent<tv::SphereCollider>();
+        sphere.radius = 4.0f;
+        sphere.isTrigger = true;
+        Record(awake);
+        player = &Ball("player", {10, 0.5f, 0}, 0.5f, 1.0f, false, 9);
+        player->isKinematic = true;
+        Record(player->object());
+        // A second creature whose sphere overlaps the first: triggers on layer 13 do not meet.
+        tv::SceneObject& other = Object("other", {0, 0.5f, -6}, 16);
+        other.AddComponent<tv::BoxCollider>();
+        other.AddComponent<tv::RigidBody>().isKinematic = true;
+        auto& otherSphere = Object("otherAwake", {0, 0.5f, -6}, 13, &other).AddComponent<tv::SphereCollider>();
+        otherSphere.radius = 4.0f;
+        otherSphere.isTrigger = true;
+    }
+    void PlayerAt(const Vec3& p) {
+        player->object().transform().SetPosition(p);
+        Steps(1);
+    }
+    tv::RigidBody* player = nullptr;
+};
+
+TEST_F(MovingTriggerTest, MeetsTheBodiesItsLayerMeetsAndNothingElse) {
+    Steps(2);
+    EXPECT_TRUE(TakeEvents().empty()) << "the floor, the creatures and the far player are not reported";
+    PlayerAt({0, 0.5f, 3});
+    EXPECT_EQ(TakeEvents(), (Events{"awake enter player", "player enter awake", "awake stay player", "player stay awake"}));
+    PlayerAt({0, 0.5f, 2});
+    EXPECT_EQ(TakeEvents(), (Events{"awake stay player", "player stay awake"}));
+    PlayerAt({0, 0.5f, 12});
+    EXPECT_EQ(TakeEvents(), (Events{"awake exit player", "player exit awake"}));
+}
+
+TEST_F(MovingTriggerTest, FollowsItsBodyAndIsSeenByQueriesAskingForTriggers) {
+    Steps(1);
+    PlayerAt({-12, 0.5f, 0});
+    tv::SceneObject* mob = scene().Find("mob");
+    ASSERT_NE(mob, nullptr);
+    mob->transform().SetPosition({-9, 0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(TakeEvents(), (Events{"awake enter player", "player enter awake", "awake stay player", "player stay awake"}));
+    const auto seen = world().Raycast({-9, 8, 0}, {0, -1, 0}, 20.0f, 1u << 13, {.hitTriggers = true});
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->object->name, "awake");
+    EXPECT_NEAR(seen->point.y, 4.5f, 1e-3f);
+    EXPECT_FALSE(world().Raycast({-9, 8, 0}, {0, -1, 0}, 20.0f, 1u << 13));
+    EXPECT_EQ(world().OverlapBox({-9, 3, 0}, Vec3(0.2f), tv::IdentityRotation(), 1u << 13, {.hitTriggers = true}).size(), 1u);
+}
+
+TEST_F(MovingTriggerTest, AStaticOnALayerItMeetsBringsItBackAmongTheScenery) {
+    Steps(1);
+    world().SetLayersMeet(13, 12, true);
+    Block("bench", {1, 0.5f, 0}, 12);
+    Steps(1);
+    EXPECT_EQ(TakeEvents(), (Events{"awake enter bench", "awake stay bench"}));
+}
+
+}  // namespace
+}  // namespace tvtest
