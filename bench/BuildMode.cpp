@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/StaticPieces.h"
 #include "crafting/BuildManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -91,14 +92,7 @@ void BuildModeFrame(benchmark::State& state) { Frames(state, true); }
 BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BuildModeFrame)->Unit(benchmark::kMicrosecond);
 
-std::vector<tv::StaticPiece> Gather(const tv::Scene& scene) {
-    std::vector<tv::StaticPiece> pieces;
-    for (const tv::MeshRenderer* r : tv::MeshRenderer::InScene(scene)) {
-        if (!r->isStatic || r->sprite) continue;
-        pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer});
-    }
-    return pieces;
-}
+std::vector<tv::StaticPiece> Gather(const tv::Scene& scene) { return benchutil::GatherStaticPieces(scene); }
 
 // 2,000 planks blocks, placed as build mode places them, over the camp's clearing: the cells
 // from (0, 2, 0) to (15, 10, 15) that nothing stands in yet.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/StaticPieces.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-std::vector<tv::StaticPiece> Gather(const tv::Scene& scene) {
-    std::vector<tv::StaticPiece> pieces;
-    for (const tv::MeshRenderer* r : tv::MeshRenderer::InScene(scene)) {
-        if (!r->isStatic || r->sprite) continue;
-        pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer});
-    }
-    return pieces;
-}
+std::vector<tv::StaticPiece> Gather(const tv::Scene& scene) { return benchutil::GatherStaticPieces(scene); }
 
 // The real game scene after its first frame; false (the benchmark skipped) when it won't load.
 bool StartGame(tv::Engine& engine, benchmark::State& state) {

@@ -60,22 +60,24 @@ void GameCanvas::CloseAdButton() {
     if (tv::SceneObject* dialog = adImage.Get()) dialog->SetActive(false);
 }
 
-void GameCanvas::HealthAdButton() {
+bool GameCanvas::StartOfferAdvert(bool& enabled, float& timer, const tv::Ref<tv::SceneObject>& offer) {
     Ads* ads = Ads::Instance();
-    if (!ads || !ads->ShowRewardedAd()) return;
-    healthAdEnable = false;
-    healthAdTimer = adsCd;
-    if (tv::SceneObject* offer = healthAd.Get()) offer->SetActive(false);
+    if (!ads || !ads->ShowRewardedAd()) return false;
+    enabled = false;
+    timer = adsCd;
+    if (tv::SceneObject* o = offer.Get()) o->SetActive(false);
+    return true;
+}
+
+void GameCanvas::HealthAdButton() {
+    // With no advert ready nothing changes and the dialog stays up.
+    if (!StartOfferAdvert(healthAdEnable, healthAdTimer, healthAd)) return;
     if (Player* p = player()) p->Heal(100);
     CloseAdButton();
 }
 
 void GameCanvas::FoodAdButton() {
-    Ads* ads = Ads::Instance();
-    if (!ads || !ads->ShowRewardedAd()) return;
-    foodAdEnable = false;
-    foodAdTimer = adsCd;
-    if (tv::SceneObject* offer = foodAd.Get()) offer->SetActive(false);
+    if (!StartOfferAdvert(foodAdEnable, foodAdTimer, foodAd)) return;
     if (Player* p = player()) p->Eat(100);
     CloseAdButton();
 }

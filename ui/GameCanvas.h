@@ -90,6 +90,8 @@ private:
     void Craft(CraftType type);
     // One frame of the offers' cool-downs, health first.
     void CheckAd();
+    // Starts an advert for an offer and rests the offer; false when no advert was ready.
+    bool StartOfferAdvert(bool& enabled, float& timer, const tv::Ref<tv::SceneObject>& offer);
 
     tv::Ref<Player> player_;
 };

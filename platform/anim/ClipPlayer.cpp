@@ -56,7 +56,12 @@ void ClipPlayer::Stop() {
 void ClipPlayer::OnFrame() {
     if (!restKnown_) OnStart();
     const float dt = (realTime ? Time::RealDelta() : Time::Delta()) * speed;
-    if (Animator* a = FindAnimator()) {
+    Animator* a = FindAnimator();
+    // At rest with no parameter changed since the last look: nothing to do (a creature asleep
+    // far away stands like this most of the time).
+    if (!oneShot_ && !held_ && !posed_ && (!a || a->version() == seenVersion_)) return;
+    if (a) {
+        seenVersion_ = a->version();
         for (const ClipBinding& b : triggers) {
             if (a->ConsumeTrigger(b.parameter)) Play(b.clip);
         }

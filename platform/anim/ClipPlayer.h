@@ -58,6 +58,8 @@ private:
     float heldTime_ = 0.0f;
     bool restKnown_ = false;
     bool posed_ = false;
+    // The animator's parameters as last read.
+    uint64_t seenVersion_ = 0;
     Vec3 restPosition_{0.0f};
     Quat restRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -284,6 +284,10 @@ std::vector<SceneObject*> Scene::TakeWatchedMoves() {
     return out;
 }
 
+void Scene::NoteLoaded() {
+    for (auto& [type, sys] : systems_) sys->OnLoaded();
+}
+
 void Scene::NoteActiveChanged(SceneObject& object) {
     for (auto& [type, sys] : systems_) sys->OnActiveChanged(object);
 }

@@ -81,6 +81,8 @@ public:
     void NoteWatchedMove(SceneObject& object);
     std::vector<SceneObject*> TakeWatchedMoves();
     void NoteActiveChanged(SceneObject& object);
+    // Engine side: the loader has built every object of the scene.
+    void NoteLoaded();
     // Wall time of the last frame's fixed steps (hooks and systems), for the profiling figures.
     double lastPhysicsSeconds() const { return lastPhysicsSeconds_; }
     // Frames run so far in this scene.

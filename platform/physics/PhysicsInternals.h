@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
@@ -58,6 +59,8 @@ struct ColliderState {
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
+    // A static that is not a unit piece, in the rays' own tree of such statics.
+    btDbvtNode* rayLeaf = nullptr;
     std::array<int, 3> gridCell{};
 };
 
@@ -135,6 +138,10 @@ struct PhysicsWorld::Impl {
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
+    // Moves statics placed since the last call into the broadphase's resting tree, near to near.
+    void SettleStatics();
+    void PlaceForRays(ColliderState& s);
+    void UnplaceForRays(ColliderState& s);
     template <class F>
     void ForEachOffWorldTrigger(F&& visit) {
         for (BodyState* b : bodies) {
@@ -154,7 +161,10 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     ShapeCache shapes;
     TriggerTracker triggers;
+    // What rays look through: the grid of unit pieces and a tree of the other statics; bodies
+    // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
+    btDbvt rayStatics;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
@@ -171,8 +181,6 @@ struct PhysicsWorld::Impl {
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;
-    // Steps until the broadphase is rebuilt again, once fresh statics have settled in its fixed tree.
-    int reoptimizeIn = 0;
     uint32_t stamp = 0;
     bool syncing = false;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -132,14 +133,41 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * bulletReach);
     RayCallback cb(from, to, *impl_, accept);
-    impl_->world.rayTest(from, to, cb);
-    // Moving triggers kept out of the broadphase, for rays that look for triggers.
-    if (filter.hitTriggers) {
-        const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-        impl_->ForEachOffWorldTrigger([&](ColliderState& s) {
-            if (!accept(s)) return;
-            btCollisionWorld::rayTestSingle(fromPose, toPose, s.object.get(), s.shape, s.object->getWorldTransform(), cb);
-        });
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    auto test = [&](btCollisionObject& o, btCollisionShape* shape) {
+        btCollisionWorld::rayTestSingle(fromPose, toPose, &o, shape, o.getWorldTransform(), cb);
+    };
+    // Statics other than unit pieces, through their own tree.
+    struct Leaves : btDbvt::ICollide {
+        std::function<void(ColliderState&)> visit;
+        void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+    } leaves;
+    leaves.visit = [&](ColliderState& s) {
+        if (accept(s)) test(*s.object, s.shape);
+    };
+    btDbvt::rayTest(impl_->rayStatics.m_root, from, to, leaves);
+    // Bodies and the triggers that move with them, one by one.
+    const btVector3 invDir(dir.x != 0.0f ? 1.0f / dir.x : 1e30f, dir.y != 0.0f ? 1.0f / dir.y : 1e30f,
+                           dir.z != 0.0f ? 1.0f / dir.z : 1e30f);
+    const unsigned int signs[3] = {invDir.x() < 0.0f, invDir.y() < 0.0f, invDir.z() < 0.0f};
+    auto crosses = [&](const btVector3& lo, const btVector3& hi) {
+        const btVector3 bounds[2] = {lo, hi};
+        btScalar lambda = 0;
+        return btRayAabb2(from, invDir, signs, bounds, lambda, 0.0f, bulletReach);
+    };
+    for (BodyState* b : impl_->bodies) {
+        if (!b->inWorld || !b->body) continue;
+        // The broadphase's boxes are up to date after every step and sync.
+        const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+        if (!b->solids.empty() && proxy && crosses(proxy->m_aabbMin, proxy->m_aabbMax) && accept.Any(b->handle)) {
+            test(*b->body, b->body->getCollisionShape());
+        }
+        for (ColliderState* t : b->triggers) {
+            if (!accept(*t)) continue;
+            btVector3 lo, hi;
+            t->shape->getAabb(t->object->getWorldTransform(), lo, hi);
+            if (crosses(lo, hi)) test(*t->object, t->shape);
+        }
     }
     const bool other = cb.hasHit() && cb.hit && (!piece || cb.m_closestHitFraction * bulletReach < piece->distance);
     if (!other) {

@@ -183,36 +183,81 @@ struct OffWorldCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void PhysicsWorld::Impl::CollectOffWorldTriggers() {
+    // Each body's layers and each trigger's box, worked out once a step: the pairs below are
+    // every trigger kept out against every body, so the inner loop must be a few bit tests.
+    struct TriggerBox {
+        ColliderState* state;
+        uint32_t bit;
+        btVector3 lo, hi;
+    };
+    struct BodyEntry {
+        BodyState* body;
+        uint32_t solidBits;
+        // The layers of its solids and of its triggers together.
+        uint32_t allBits;
+        size_t firstTrigger, endTrigger;
+    };
+    std::vector<BodyEntry> entries;
+    std::vector<TriggerBox> boxes;
+    bool anyOffWorld = false;
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
+        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
+        BodyEntry e{b, solidBits, solidBits, boxes.size(), boxes.size()};
         for (ColliderState* t : b->triggers) {
+            TriggerBox box{t, 1u << (t->collider->layer() & 31), {}, {}};
+            t->shape->getAabb(t->object->getWorldTransform(), box.lo, box.hi);
+            boxes.push_back(box);
+            e.allBits |= box.bit;
+            anyOffWorld = anyOffWorld || t->offWorld;
+        }
+        e.endTrigger = boxes.size();
+        entries.push_back(e);
+    }
+    if (!anyOffWorld) return;
+    // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
+    // (a creature's senses meet the player's body alone).
+    std::vector<std::pair<uint32_t, std::vector<const BodyEntry*>>> candidates;
+    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const BodyEntry*>& {
+        for (const auto& [mask, list] : candidates) {
+            if (mask == wanted) return list;
+        }
+        std::vector<const BodyEntry*> list;
+        for (const BodyEntry& e : entries) {
+            if (e.allBits & wanted) list.push_back(&e);
+        }
+        candidates.emplace_back(wanted, std::move(list));
+        return candidates.back().second;
+    };
+    for (const BodyEntry& be : entries) {
+        for (size_t ti = be.firstTrigger; ti < be.endTrigger; ++ti) {
+            const TriggerBox& tb = boxes[ti];
+            ColliderState* t = tb.state;
             if (!t->offWorld) continue;
-            btVector3 tlo, thi;
-            t->shape->getAabb(t->object->getWorldTransform(), tlo, thi);
-            const uint32_t tbits = 1u << (t->collider->layer() & 31);
+            const uint32_t wanted = meets[__builtin_ctz(tb.bit)];
             auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
-                if (!TestAabbAgainstAabb2(tlo, thi, lo, hi)) return;
+                if (!TestAabbAgainstAabb2(tb.lo, tb.hi, lo, hi)) return;
                 OffWorldCallback cb(*t->object, *this);
                 world.contactPairTest(t->object.get(), &other, cb);
                 for (ColliderState* s : cb.found) {
-                    if (s == t || !Meet(tbits, 1u << (s->collider->layer() & 31))) continue;
+                    if (s == t || !Meet(tb.bit, 1u << (s->collider->layer() & 31))) continue;
                     triggers.Touch(*t->collider, *s->collider);
                 }
             };
-            for (BodyState* o : bodies) {
-                if (o == b || !o->inWorld || !o->body) continue;
-                if (!o->solids.empty() && Meet(tbits, LayerBits(o->handle))) {
+            for (const BodyEntry* other : candidatesFor(wanted)) {
+                const BodyEntry& oe = *other;
+                if (oe.body == be.body) continue;
+                if (oe.solidBits & wanted) {
                     btVector3 lo, hi;
-                    o->body->getAabb(lo, hi);
-                    test(*o->body, lo, hi);
+                    oe.body->body->getAabb(lo, hi);
+                    test(*oe.body->body, lo, hi);
                 }
-                for (ColliderState* u : o->triggers) {
+                for (size_t ui = oe.firstTrigger; ui < oe.endTrigger; ++ui) {
+                    const TriggerBox& ub = boxes[ui];
                     // Two triggers kept out are looked at once, from the earlier body's side.
-                    if (u->offWorld && o < b) continue;
-                    if (!Meet(tbits, 1u << (u->collider->layer() & 31))) continue;
-                    btVector3 lo, hi;
-                    u->shape->getAabb(u->object->getWorldTransform(), lo, hi);
-                    test(*u->object, lo, hi);
+                    if (ub.state->offWorld && oe.body < be.body) continue;
+                    if (!(ub.bit & wanted)) continue;
+                    test(*ub.state->object, ub.lo, ub.hi);
                 }
             }
         }
@@ -232,7 +277,6 @@ void PhysicsWorld::Step(float step) {
     if (live.empty()) return;
     for (BodyState* b : live) w.PreStep(*b, step);
     w.world.stepSimulation(step, 0, step);
-    if (w.reoptimizeIn > 0 && --w.reoptimizeIn == 0) w.broadphase.optimize();
     // Queries between steps see the bodies where they now are.
     w.world.updateAabbs();
     for (BodyState* b : live) {

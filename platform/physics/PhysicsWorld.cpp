@@ -1,3 +1,4 @@
+#include <random>
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -70,6 +71,63 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 }
 
 // ---- Impl ----
+
+namespace {
+
+// Spreads the low 10 bits of v three apart, for Morton codes.
+uint32_t Spread(uint32_t v) {
+    v &= 0x3FF;
+    v = (v | (v << 16)) & 0x30000FF;
+    v = (v | (v << 8)) & 0x300F00F;
+    v = (v | (v << 4)) & 0x30C30C3;
+    v = (v | (v << 2)) & 0x9249249;
+    return v;
+}
+
+// The broadphase keeps its proxies in per-stage lists; these mirror its own list helpers.
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0]) item->links[0]->links[1] = item->links[1];
+    else list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::SettleStatics() {
+    // Fresh statics wait in the broadphase's tree of moving proxies until they have rested for
+    // a few steps, then go over to its resting tree one by one, in the order they came, which
+    // leaves that tree lopsided until a rebuild that takes long on large worlds. Moving them
+    // over now, near to near (in Morton order of their centres), builds a balanced resting tree
+    // at once and leaves nothing for the first steps of play.
+    std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
+    for (auto& [collider, s] : colliders) {
+        if (s->placement != Placement::Static || !s->object) continue;
+        auto* proxy = static_cast<btDbvtProxy*>(s->object->getBroadphaseHandle());
+        if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT) continue;
+        const btVector3 c = (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f;
+        auto cell = [](btScalar v) { return static_cast<uint32_t>(std::clamp(v + 512.0f, 0.0f, 1023.0f)); };
+        const uint64_t code = Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
+        fresh.emplace_back(code, proxy);
+    }
+    if (fresh.empty()) return;
+    std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
+    for (auto& [code, proxy] : fresh) {
+        broadphase.m_sets[0].remove(proxy->leaf);
+        ListRemove(proxy, broadphase.m_stageRoots[proxy->stage]);
+        proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->stage = btDbvtBroadphase::STAGECOUNT;
+        ListAppend(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
+    }
+    broadphase.m_needcleanup = true;
+}
 
 PhysicsWorld::Impl::Impl(Scene& s)
     : scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggers(s) {
@@ -216,7 +274,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.object->setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, s.shape->getShapeType(), s.object.get(),
                                                          btBroadphaseProxy::DefaultFilter,
                                                          btBroadphaseProxy::AllFilter, &dispatcher));
-    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
+    PlaceForRays(s);
     ++staticCount;
     // A static on a new layer: moving triggers kept out of the broadphase may have to come in.
     const uint32_t bit = 1u << (c.layer() & 31);
@@ -233,7 +291,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
     switch (s.placement) {
         case Placement::None: return;
         case Placement::Static:
-            grid.Remove(s);
+            UnplaceForRays(s);
             if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
                 broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
                 broadphase.destroyProxy(proxy, &dispatcher);
@@ -400,8 +458,26 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     broadphase.setAabb(s.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
+    UnplaceForRays(s);
+    PlaceForRays(s);
+}
+
+void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
+    if (auto cell = PieceGrid::CellOf(s)) {
+        grid.Add(s, *cell);
+        return;
+    }
+    btVector3 lo, hi;
+    s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
+    s.rayLeaf = rayStatics.insert(btDbvtVolume::FromMM(lo, hi), &s);
+}
+
+void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
     grid.Remove(s);
-    if (auto cell = PieceGrid::CellOf(s)) grid.Add(s, *cell);
+    if (s.rayLeaf) {
+        rayStatics.remove(s.rayLeaf);
+        s.rayLeaf = nullptr;
+    }
 }
 
 void PhysicsWorld::Impl::Teleport(BodyState& b) {
@@ -466,6 +542,12 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
+void PhysicsWorld::OnLoaded() {
+    Sync();
+    impl_->SettleStatics();
+    impl_->staticsAddedSinceOptimize = 0;
+}
+
 void PhysicsWorld::Sync() {
     Impl& w = *impl_;
     if (w.syncing) return;
@@ -496,11 +578,8 @@ void PhysicsWorld::Sync() {
         if (b->dirty || changed) w.Rebuild(*b);
     }
     if (w.staticsAddedSinceOptimize >= kOptimizeAfter) {
-        w.broadphase.optimize();
+        w.SettleStatics();
         w.staticsAddedSinceOptimize = 0;
-        // The broadphase moves new proxies into its tree of resting ones one at a time over the
-        // next steps, which leaves that tree unbalanced; rebuild it once they are all there.
-        w.reoptimizeIn = 3;
     }
     w.syncing = false;
 }

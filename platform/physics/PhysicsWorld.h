@@ -25,6 +25,8 @@ public:
     void Step(float step) override;
     void OnObjectsDestroyed(std::span<SceneObject* const> objects) override;
     void OnActiveChanged(SceneObject& object) override;
+    // Places every collider of the freshly loaded scene and settles the scenery.
+    void OnLoaded() override;
 
     // The closest non-trigger collider on the masked layers along the ray, if any. A ray that
     // starts inside a collider does not report that collider.

@@ -16,11 +16,9 @@ class Material {
 public:
     std::string name;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    // Unlit materials ignore the lights (sky, clouds, effects).
+    // Unlit materials ignore the lights (sky, clouds, effects), so they glow in the dark (a
+    // stove's mouth, hostile eyes).
     bool unlit = false;
-    // Glowing materials are lit by themselves: no light or night dims them (a stove's mouth,
-    // eyes in the dark). Fog still covers them far away.
-    bool glow = false;
     std::shared_ptr<Sprite> texture;
     std::shared_ptr<Sprite> topTexture;
     std::shared_ptr<Sprite> bottomTexture;

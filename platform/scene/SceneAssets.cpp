@@ -26,7 +26,7 @@ std::shared_ptr<Template> LoadTemplate(const std::string& path, std::string& err
 }
 
 // "materials/Cloud" -> assets/materials/Cloud.json: {"color": [r, g, b, a], "unlit": false},
-// optionally "glow" and block textures: "texture", "topTexture", "bottomTexture" ("textures/sand").
+// optionally block textures: "texture", "topTexture", "bottomTexture" ("textures/sand").
 std::shared_ptr<Material> LoadMaterial(const std::string& path, std::string& error) {
     const std::string file = AssetFiles::JsonPath(path);
     Json j;
@@ -42,11 +42,10 @@ std::shared_ptr<Material> LoadMaterial(const std::string& path, std::string& err
         ctx.field = it.key();
         if (it.key() == "color") ReadField(material->color, it.value(), ctx);
         else if (it.key() == "unlit") ReadField(material->unlit, it.value(), ctx);
-        else if (it.key() == "glow") ReadField(material->glow, it.value(), ctx);
         else if (it.key() == "texture") ReadField(material->texture, it.value(), ctx);
         else if (it.key() == "topTexture") ReadField(material->topTexture, it.value(), ctx);
         else if (it.key() == "bottomTexture") ReadField(material->bottomTexture, it.value(), ctx);
-        else ctx.Fail("unknown key (a material has color, unlit, glow, texture, topTexture and bottomTexture)");
+        else ctx.Fail("unknown key (a material has color, unlit, texture, topTexture and bottomTexture)");
     }
     if (ctx.failed()) {
         error = ctx.error();

@@ -74,6 +74,8 @@ std::unique_ptr<Scene> SceneLoader::BuildFrom(const SceneData& data, std::string
     auto scene = std::make_unique<Scene>(data.name);
     if (!ApplySettings(*scene, data, error)) return nullptr;
     if (!ObjectBuilder::BuildRoots(*scene, data.roots, data.file, error)) return nullptr;
+    // Physics builds its world of scenery now, inside the loading, not on the first frames of play.
+    scene->NoteLoaded();
     return scene;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderLists.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/StarField.h"
 #include "platform/render/ViewSettings.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/sdl/GlCounters.h"
@@ -156,6 +157,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
     stats_.chunksRebuilt = lists.Update();
     chunks_.Sync(lists.batcher());
     UpdateChips(scene);
+    stars_ = StarField::InScene(scene);
     stats_.staticBatches = static_cast<int>(lists.batcher().BatchCount());
 
     LightSet lights;
@@ -261,6 +263,8 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
+    DrawStars(cam, eye);
+
     // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
     SetWholeDraw(Mat4(1.0f), Color(1.0f));
@@ -307,6 +311,36 @@ void GlSceneDrawer::SetWholeDraw(const Mat4& model, const Color& tint) {
     for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kAttribModel + c, &model[c][0]);
     glVertexAttrib4fv(kAttribTint, &tint[0]);
     glVertexAttrib4f(kAttribUvRect, kNoUvRect, kNoUvRect, kNoUvRect, kNoUvRect);
+}
+
+void GlSceneDrawer::DrawStars(const Camera& cam, const Vec3& eye) {
+    // On the camera that paints the sky (the one clearing to its colour), before anything else
+    // it draws and writing no depth, so everything drawn later covers them.
+    if (!stars_ || cam.clearMode != ClearMode::Color) return;
+    const float brightness = stars_->Brightness();
+    if (brightness < 0.02f) return;
+    if (starsMeshOf_ != stars_) {
+        starsMesh_.Upload(stars_->Mesh());
+        starsMeshOf_ = stars_;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_.White());
+    SetWholeDraw(glm::translate(Mat4(1.0f), eye), Color(1.0f, 1.0f, 1.0f, brightness));
+    const Color white(1.0f);
+    const float unlit = 1.0f;
+    lit_.SetArray("uSlotTint", &white, 1);
+    lit_.SetArray("uSlotUnlit", &unlit, 1);
+    lit_.Set("uUnlit", 1);
+    lit_.Set("uFog", 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    starsMesh_.Draw();
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    lit_.Set("uUnlit", 0);
+    lit_.Set("uFog", RenderSettings::fog ? 1 : 0);
 }
 
 void GlSceneDrawer::UpdateChips(const Scene& scene) {

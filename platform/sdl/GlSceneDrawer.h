@@ -22,6 +22,7 @@ namespace tv {
 
 class Camera;
 class MeshRenderer;
+class StarField;
 
 struct DrawStats {
     int drawCalls = 0;
@@ -72,6 +73,8 @@ private:
     // The chips of every burst, gathered once a frame and drawn in one call a camera.
     void UpdateChips(const Scene& scene);
     void DrawChips(const Camera& cam);
+    // The night sky's stars around the eye, before anything else the camera draws.
+    void DrawStars(const Camera& cam, const Vec3& eye);
     void DrawOverlay(const Scene& scene);
     // The model matrix and tint of the next draws that read no instance buffer.
     void SetWholeDraw(const Mat4& model, const Color& tint);
@@ -86,6 +89,10 @@ private:
     GlMesh chips_;
     MeshData chipMesh_;
     int chipCount_ = 0;
+    StarField* stars_ = nullptr;
+    // The field whose mesh is uploaded (a new scene brings a new one).
+    const StarField* starsMeshOf_ = nullptr;
+    GlMesh starsMesh_;
     // The colour the last camera cleared to this frame (none yet: below zero).
     Vec3 cleared_{-1.0f};
     int width_ = 1280, height_ = 720;

@@ -15,7 +15,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiInput.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -77,6 +80,27 @@ TEST_F(LocalAdServiceTest, ReadyAfterItsDelayThenShowsACardAndReloads) {
     EXPECT_FALSE(ads.IsReady("rewardedVideo")) << "reloading";
     Seconds(t.reloadDelay);
     EXPECT_TRUE(ads.IsReady("rewardedVideo"));
+}
+
+TEST_F(LocalAdServiceTest, TheCardTakesTouchesMeantForTheScreenBelow) {
+    // A screen with a button in the middle of the screen, as the death screen's respawn is.
+    tv::SceneObject& screen = engine.scene()->CreateObject("Screen");
+    screen.AddComponent<tv::Canvas>();
+    tv::SceneObject& below = engine.scene()->CreateObject("Respawn", &screen);
+    below.AddComponent<tv::RectTransform>().size = {400.0f, 100.0f};
+    auto& respawn = below.AddComponent<tv::Button>();
+    engine.RunFrame(1.0f / 64.0f);
+    const tv::Vec2 middle{640.0f, 360.0f}, screenSize{1280.0f, 720.0f};
+    ASSERT_EQ(tv::UiInput::HitTest(*engine.scene(), middle, screenSize).button, &respawn);
+
+    tv::LocalAdService ads;
+    ads.SetReadyNow();
+    ads.Show("rewardedVideo");
+    engine.RunFrame(1.0f / 64.0f);
+    const tv::UiHit hit = tv::UiInput::HitTest(*engine.scene(), middle, screenSize);
+    ASSERT_NE(hit.button, nullptr);
+    EXPECT_NE(hit.button, &respawn) << "the card is on top and swallows the touch";
+    EXPECT_FALSE(hit.button->Click()) << "its button does nothing";
 }
 
 TEST_F(LocalAdServiceTest, ASecondInitialisationChangesNothingAndTestStatesHold) {

@@ -2,67 +2,20 @@
 // a player's thumbs would: gather wood, craft planks, sticks and tools by hand, craft a bench,
 // place it turned, use it to make a stone tool from gathered stone, build blocks against a
 // block's faces, then leave, come back and find everything where it was.
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "app/Console.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/store/Prefs.h"
+#include "tests/scenario/ConsoleScenario.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using scenariotest::Json;
 
-class CampScenario : public ::testing::Test {
+class CampScenario : public scenariotest::ConsoleScenario {
 protected:
-    void SetUp() override {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
-        dataDir_ = (std::filesystem::temp_directory_path() /
-                    ("thornvale-camp-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" + std::to_string(::getpid())))
-                       .string();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        tv::Prefs::CloseShared();
-        engine_.dataDir = dataDir_;
-        std::string error;
-        ASSERT_TRUE(tv::SceneLoader::StartIn(engine_, "menu", error)) << error;
-    }
-    void TearDown() override {
-        tv::Prefs::CloseShared();
-        tv::Log::SetEcho(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    Json Run(const std::string& line) {
-        Json reply = console_.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-    Json Dump() { return Run("dump"); }
-
-    void Play() {
-        Run("press Play");
-        for (int i = 0; i < 600 && engine_.scene()->name() != "game"; ++i) Run("frames 1");
-        ASSERT_EQ(engine_.scene()->name(), "game");
-        Run("frames 2");
-    }
-
-    static int Held(const Json& dump, int id) {
-        int total = 0;
-        for (const char* list : {"blocks", "tools", "items"}) {
-            for (const Json& cell : dump["inventory"][list]) total += cell[0].get<int>() == id ? cell[1].get<int>() : 0;
-        }
-        return total;
-    }
     static std::string At(float x, float y, float z) {
         std::ostringstream s;
         s << x << " " << y << " " << z;
@@ -123,9 +76,6 @@ protected:
         return out;
     }
 
-    tv::Engine engine_;
-    Thornvale::Console console_{engine_, {[this](float dt) { engine_.RunFrame(dt); }, nullptr}};
-    std::string dataDir_;
 };
 
 TEST_F(CampScenario, FromBareHandsToASavedCamp) {
@@ -133,7 +83,7 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
 
     // The camp's east tree by hand: 3 wood.
     ASSERT_NO_FATAL_FAILURE(Break(11.0f, 1.5f, 9.0f, 1.3f));
-    ASSERT_EQ(Held(Dump(), 0), 3);
+    ASSERT_EQ(Held(Dump()["inventory"], 0), 3);
 
     // By hand: planks, sticks, a wooden axe and pickaxe.
     Run("press HUD/CraftButton");
@@ -146,10 +96,10 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     ASSERT_NO_FATAL_FAILURE(Craft(101));     // axe
     ASSERT_NO_FATAL_FAILURE(Craft(102));     // pickaxe
     Json crafted = Dump();
-    EXPECT_EQ(Held(crafted, 101), 1);
-    EXPECT_EQ(Held(crafted, 102), 1);
-    EXPECT_EQ(Held(crafted, 2), 2);
-    EXPECT_EQ(Held(crafted, 302), 4);
+    EXPECT_EQ(Held(crafted["inventory"], 101), 1);
+    EXPECT_EQ(Held(crafted["inventory"], 102), 1);
+    EXPECT_EQ(Held(crafted["inventory"], 2), 2);
+    EXPECT_EQ(Held(crafted["inventory"], 302), 4);
     // The bench's row stays grey until there is wood and planks enough.
     for (const Json& row : crafted["craft"]["rows"]) {
         if (row["product"] == 20) EXPECT_EQ(row["enabled"], false) << row.dump();
@@ -164,13 +114,13 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     ASSERT_NO_FATAL_FAILURE(Craft(2));
     ASSERT_NO_FATAL_FAILURE(Craft(20));
     Run("press Craft/Panel/Close");
-    ASSERT_EQ(Held(Dump(), 20), 1);
+    ASSERT_EQ(Held(Dump()["inventory"], 20), 1);
 
     // Stone from a rock on the clearing, with the pickaxe.
     Run("equip 102");
     Run("spawn templates/island/Rock 8 1.5 2");
     ASSERT_NO_FATAL_FAILURE(Break(8.0f, 1.5f, 2.0f, 0.5f));
-    ASSERT_EQ(Held(Dump(), 1), 2);
+    ASSERT_EQ(Held(Dump()["inventory"], 1), 2);
 
     // The bench: build mode, a turn, placed on the ground ahead.
     Run("tp 4 2.5 6");
@@ -191,7 +141,7 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     Json placed = Dump();
     EXPECT_EQ(placed["build"]["building"], false) << "the only bench is placed";
     EXPECT_EQ(StoredAt(placed, 20), std::vector<std::string>{At(4, 2, 7)});
-    EXPECT_EQ(Held(placed, 20), 0);
+    EXPECT_EQ(Held(placed["inventory"], 20), 0);
 
     // Looking at it brings up the bench button, which opens the bench's recipes.
     Run("lookat 4 2 7");
@@ -205,8 +155,8 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     Json bench = Dump();
     EXPECT_EQ(bench["craft"]["station"], "bench");
     ASSERT_NO_FATAL_FAILURE(Craft(106));  // a stone sword: 2 stone, 1 stick
-    EXPECT_EQ(Held(Dump(), 106), 1);
-    EXPECT_EQ(Held(Dump(), 1), 0);
+    EXPECT_EQ(Held(Dump()["inventory"], 106), 1);
+    EXPECT_EQ(Held(Dump()["inventory"], 1), 0);
     Run("press Craft/Panel/Close");
 
     // Blocks of planks, from the west tree: one on the ground, one on its top face, one against
@@ -216,7 +166,7 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     Run("press HUD/CraftButton");
     ASSERT_NO_FATAL_FAILURE(Craft(2));
     Run("press Craft/Panel/Close");
-    ASSERT_GE(Held(Dump(), 2), 3);
+    ASSERT_GE(Held(Dump()["inventory"], 2), 3);
     Run("tp 4 2.5 6");
     Run("frames 2");
     Run("build 2");
@@ -248,8 +198,8 @@ TEST_F(CampScenario, FromBareHandsToASavedCamp) {
     Json back = Dump();
     EXPECT_EQ(StoredAt(back, 20), std::vector<std::string>{At(4, 2, 7)});
     EXPECT_EQ(StoredAt(back, 2), planks);
-    EXPECT_EQ(Held(back, 106), 1);
-    EXPECT_EQ(Held(back, 101), 1);
+    EXPECT_EQ(Held(back["inventory"], 106), 1);
+    EXPECT_EQ(Held(back["inventory"], 101), 1);
     // The restored bench still works as a station.
     Run("tp 4 2.5 5");
     Run("lookat 4 2 7");

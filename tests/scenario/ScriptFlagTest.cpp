@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/store/Prefs.h"
 
 namespace {
 
@@ -19,13 +22,18 @@ struct Outcome {
     std::vector<nlohmann::json> replies;
 };
 
-Outcome RunScript(const std::string& script) {
+// Runs the program headless on `script` in a fresh data directory, which `prepare` may fill
+// first, starting in `scene`.
+Outcome RunScript(const std::string& script, const std::string& scene = "menu",
+                  const std::function<void(const std::string& dataDir)>& prepare = nullptr) {
     const auto dir = std::filesystem::temp_directory_path() / ("thornvale-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    if (prepare) prepare(dir.string());
     const auto file = dir / "commands.txt";
     std::ofstream(file) << script;
-    const std::string cmd = std::string(TV_THORNVALE_EXE) + " --headless --scene menu --data-dir " + dir.string() +
-                            " --script " + file.string() + " 2>/dev/null";
+    const std::string cmd = std::string(TV_THORNVALE_EXE) + " --headless --scene " + scene + " --data-dir " +
+                            dir.string() + " --script " + file.string() + " 2>/dev/null";
     Outcome out;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return out;
@@ -89,6 +97,27 @@ TEST(ScriptFlag, AScriptThatIsADirectoryIsAClearFailure) {
     EXPECT_EQ(WEXITSTATUS(status), 1) << text;
     EXPECT_NE(text.find("cannot read the script"), std::string::npos) << text;
     EXPECT_NE(text.find("is a directory"), std::string::npos) << text;
+}
+
+// The first dump carries every line logged since the program started: a damaged save found while
+// the game scene loads is reported there, and only there.
+TEST(ScriptFlag, TheFirstDumpCarriesTheWarningsOfTheStartUp) {
+    Outcome o = RunScript("dump\ndump\n", "game", [](const std::string& dataDir) {
+        tv::Prefs prefs(dataDir);
+        prefs.SetString("wasSaved", "wasSaved");
+        prefs.SetInt("jc", 3);
+        prefs.SetString("0", "{not a player record");
+        ASSERT_TRUE(prefs.Flush());
+    });
+    ASSERT_EQ(o.replies.size(), 2u);
+    auto mentions = [](const nlohmann::json& dump) {
+        for (const auto& l : dump["log"]) {
+            if (l["text"].get<std::string>().find("cannot be restored") != std::string::npos) return l["level"] == "warning";
+        }
+        return false;
+    };
+    EXPECT_TRUE(mentions(o.replies[0])) << o.replies[0]["log"].dump();
+    EXPECT_FALSE(mentions(o.replies[1])) << "a line is reported once";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/StarField.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screenshot.h"
 #include "platform/scene/AssetFiles.h"
@@ -358,6 +359,37 @@ TEST_F(FrontEndDraw, TexturedPiecesShowTheirPicturesWithoutMoreDrawCalls) {
     EXPECT_EQ(texturedCalls, plainCalls);
     EXPECT_LE(plainColours, 2u) << "a plain floor is one flat colour in one light";
     EXPECT_GE(texturedColours, 4u) << "the boards and seams of the planks show";
+}
+
+TEST_F(FrontEndDraw, StarsShineOnTheSkyOnlyWhileTheirLightIsOn) {
+    TV_NEED_DISPLAY();
+    tv::Camera& sky = AddCamera("sky", {0, 0, 0}, {0.02f, 0.03f, 0.08f, 1});
+    sky.transform().SetEulerAngles({-60, 0, 0});
+    tv::Light& night = AddSun({50, 0, 0}, 0.0f);
+    auto& stars = scene().CreateObject("stars").AddComponent<tv::StarField>();
+    stars.count = 600;
+    stars.minSize = 0.2f;
+    stars.maxSize = 0.3f;
+    stars.followLight = &night;
+    auto look = [&]() {
+        tv::FrontEndOptions o;
+        o.screenshotFrame = 2;
+        o.screenshotPath = shot;
+        tv::SdlFrontEnd frontEnd;
+        EXPECT_TRUE(frontEnd.Open(o));
+        EXPECT_EQ(frontEnd.Run(engine), 0);
+        int w = 0, h = 0;
+        const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+        int bright = 0;
+        for (size_t i = 0; i < px.size(); i += 4) bright += px[i] > 128 ? 1 : 0;
+        return std::make_pair(frontEnd.drawer().stats().drawCalls, bright);
+    };
+    const auto [dayCalls, dayBright] = look();
+    EXPECT_EQ(dayBright, 0) << "no stars by day";
+    night.intensity = 1.0f;
+    const auto [nightCalls, nightBright] = look();
+    EXPECT_EQ(nightCalls, dayCalls + 1) << "the whole sky in one call";
+    EXPECT_GT(nightBright, 200) << "specks of light on the dark sky";
 }
 
 TEST_F(FrontEndDraw, LeavingAndMinimisingTellTheGameToPause) {
