@@ -1,6 +1,8 @@
 // What the scene's bookkeeping costs: loading the real game scene (read and check, build, first
 // frame), and adding, starting, removing and clicking among N pieces at several N. Each
-// per-piece figure should stay flat as N grows: adding N pieces is linear in N.
+// per-piece figure should stay flat as N grows: adding N pieces is linear in N. Figures are
+// this thread's processor time, so other work on a shared machine does not blur them.
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,7 +25,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// This thread's processor time, as a steady clock.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(duration(static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec));
+    }
+};
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 

@@ -113,7 +113,9 @@ inline void AddWalkers(StressWorld& w) {
     for (int i = 0; i < kWalkers; ++i) {
         tv::SceneObject& mob = w.scene().CreateObject("Walker");
         mob.layer = L::kCreatures;
-        const tv::Vec3 home(coord(rng), 8.0f, coord(rng));
+        // On top of whatever stands there, as creatures are placed.
+        tv::Vec3 home(coord(rng), 60.0f, coord(rng));
+        if (auto hit = tv::Physics::Raycast(w.scene(), home, {0, -1, 0}, 120.0f, L::kBuildMask)) home.y = hit->point.y + 1.2f;
         mob.transform().SetPosition(home);
         mob.AddComponent<tv::CapsuleCollider>().height = 1.6f;
         auto& rb = mob.AddComponent<tv::RigidBody>();
@@ -129,7 +131,7 @@ inline void AddWalkers(StressWorld& w) {
     }
 }
 
-// Moves every walker a step along its circle (call once a frame).
+// Moves every walker a step along its circle (call once a frame); towers in the way stop it.
 inline void Walk(StressWorld& w, int frame) {
     for (size_t i = 0; i < w.walkers.size(); ++i) {
         tv::RigidBody* rb = w.walkers[i].Get();

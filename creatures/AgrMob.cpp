@@ -151,12 +151,7 @@ void AgrMob::Death() {
 
 namespace {
 const bool registered = tv::RegisterComponent<AgrMob>("AgrMob", [](auto& t) {
-    t.Field("anim", &AgrMob::anim);
-    t.Field("speed", &AgrMob::speed);
-    t.Field("distToGround", &AgrMob::distToGround);
-    t.Field("width", &AgrMob::width);
-    t.Field("jumpForce", &AgrMob::jumpForce);
-    t.Field("active", &AgrMob::active);
+    Mob::AuthoredFields(t);
     t.Field("argSound", &AgrMob::argSound);
     t.Field("hitSound", &AgrMob::hitSound);
     t.Field("chaseSpeed", &AgrMob::chaseSpeed);

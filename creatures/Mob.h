@@ -37,6 +37,17 @@ public:
     // The kill volume calls this just before it destroys the creature.
     virtual void Death() {}
 
+    // The authored fields every creature has, for the registration of a derived type.
+    template <class Builder>
+    static void AuthoredFields(Builder& t) {
+        t.Field("anim", &Mob::anim);
+        t.Field("speed", &Mob::speed);
+        t.Field("distToGround", &Mob::distToGround);
+        t.Field("width", &Mob::width);
+        t.Field("jumpForce", &Mob::jumpForce);
+        t.Field("active", &Mob::active);
+    }
+
     bool jumping() const { return jumping_; }
     bool moving() const { return moving_; }
     bool rotating() const { return rotating_; }

@@ -46,12 +46,7 @@ void NeutralMob::Death() {
 
 namespace {
 const bool registered = tv::RegisterComponent<NeutralMob>("NeutralMob", [](auto& t) {
-    t.Field("anim", &NeutralMob::anim);
-    t.Field("speed", &NeutralMob::speed);
-    t.Field("distToGround", &NeutralMob::distToGround);
-    t.Field("width", &NeutralMob::width);
-    t.Field("jumpForce", &NeutralMob::jumpForce);
-    t.Field("active", &NeutralMob::active);
+    Mob::AuthoredFields(t);
     t.Field("drop", &NeutralMob::drop);
 });
 }  // namespace

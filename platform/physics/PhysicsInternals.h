@@ -165,6 +165,8 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
+    // Statics placed since the broadphase's resting tree last took them in.
+    std::vector<ColliderState*> freshStatics;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <algorithm>
 
 #include "platform/core/Scene.h"
@@ -59,7 +60,30 @@ btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform&
         btTransform to = from;
         to.setOrigin(from.getOrigin() + delta);
         MoveSweep sweep(*this, b, delta / length);
-        world.convexSweepTest(static_cast<const btConvexShape*>(s->shape), from, to, sweep, 0);
+        const auto* cast = static_cast<const btConvexShape*>(s->shape);
+        // The candidates near the sweep, found without walking the broadphase: unit pieces in
+        // the cells it touches, other statics from the rays' tree, and the bodies.
+        btVector3 lo, hi, lo2, hi2;
+        cast->getAabb(from, lo, hi);
+        cast->getAabb(to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        auto test = [&](btCollisionObject& o, const btCollisionShape* shape) {
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
+            btCollisionWorld::objectQuerySingle(cast, from, to, &o, shape, o.getWorldTransform(), sweep, 0);
+        };
+        grid.ForEachIn(FromBt(lo), FromBt(hi), [&](ColliderState& piece) { test(*piece.object, piece.shape); });
+        struct Leaves : btDbvt::ICollide {
+            std::function<void(ColliderState&)> visit;
+            void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+        } leaves;
+        leaves.visit = [&](ColliderState& other) { test(*other.object, other.shape); };
+        rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
+        for (BodyState* o : bodies) {
+            if (o == &b || !o->inWorld || !o->body || o->solids.empty()) continue;
+            const btBroadphaseProxy* p = o->body->getBroadphaseHandle();
+            if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) test(*o->body, o->body->getCollisionShape());
+        }
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
     if (fraction < 1) fraction = std::max<btScalar>(0, fraction - kSkin / length);

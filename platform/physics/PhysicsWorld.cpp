@@ -107,7 +107,9 @@ void PhysicsWorld::Impl::SettleStatics() {
     // over now, near to near (in Morton order of their centres), builds a balanced resting tree
     // at once and leaves nothing for the first steps of play.
     std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
-    for (auto& [collider, s] : colliders) {
+    std::vector<ColliderState*> placed;
+    placed.swap(freshStatics);
+    for (ColliderState* s : placed) {
         if (s->placement != Placement::Static || !s->object) continue;
         auto* proxy = static_cast<btDbvtProxy*>(s->object->getBroadphaseHandle());
         if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT) continue;
@@ -275,6 +277,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
                                                          btBroadphaseProxy::DefaultFilter,
                                                          btBroadphaseProxy::AllFilter, &dispatcher));
     PlaceForRays(s);
+    freshStatics.push_back(&s);
     ++staticCount;
     // A static on a new layer: moving triggers kept out of the broadphase may have to come in.
     const uint32_t bit = 1u << (c.layer() & 31);
@@ -292,6 +295,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
         case Placement::None: return;
         case Placement::Static:
             UnplaceForRays(s);
+            if (!freshStatics.empty()) std::erase(freshStatics, &s);
             if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
                 broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
                 broadphase.destroyProxy(proxy, &dispatcher);

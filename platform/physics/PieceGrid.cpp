@@ -72,6 +72,25 @@ void PieceGrid::Remove(ColliderState& s) {
     --count_;
 }
 
+void PieceGrid::ForEachIn(const Vec3& lo, const Vec3& hi, const std::function<void(ColliderState&)>& visit) const {
+    if (count_ == 0) return;
+    Cell a{}, b{};
+    for (int i = 0; i < 3; ++i) {
+        a[i] = std::max(min_[i], static_cast<int>(std::floor(lo[i] + 0.5f)));
+        b[i] = std::min(max_[i], static_cast<int>(std::floor(hi[i] + 0.5f)));
+        if (a[i] > b[i]) return;
+    }
+    for (int x = a[0]; x <= b[0]; ++x) {
+        for (int y = a[1]; y <= b[1]; ++y) {
+            for (int z = a[2]; z <= b[2]; ++z) {
+                auto it = cells_.find(Key({x, y, z}));
+                if (it == cells_.end()) continue;
+                for (ColliderState* s : it->second) visit(*s);
+            }
+        }
+    }
+}
+
 std::optional<PieceGrid::Hit> PieceGrid::Raycast(const Vec3& origin, const Vec3& dir, float reach,
                                                  const std::function<bool(const ColliderState&)>& accept) const {
     if (count_ == 0) return std::nullopt;

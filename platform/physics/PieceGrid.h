@@ -38,6 +38,9 @@ public:
     std::optional<Hit> Raycast(const Vec3& origin, const Vec3& direction, float reach,
                                const std::function<bool(const ColliderState&)>& accept) const;
 
+    // Every piece in the cells that the box from `lo` to `hi` touches.
+    void ForEachIn(const Vec3& lo, const Vec3& hi, const std::function<void(ColliderState&)>& visit) const;
+
 private:
     static uint64_t Key(const Cell& c);
     std::unordered_map<uint64_t, std::vector<ColliderState*>> cells_;

@@ -4,25 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
+#include <optional>
 #include <set>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
+#include "tests/scenario/ConsoleScenario.h"
 
-#include "app/Console.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Time.h"
-#include "platform/scene/SceneLoader.h"
-#include "platform/store/Prefs.h"
+#include "platform/core/Math.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using scenariotest::Json;
 
 // The population's tuning on the island (assets/scenes/game.json).
 constexpr float kLowRadius = 10.0f;
@@ -30,44 +24,8 @@ constexpr float kSpawnRadius = 30.0f;
 constexpr size_t kNeutrals = 8;
 constexpr size_t kHostiles = 4;
 
-class CreatureScenario : public ::testing::Test {
+class CreatureScenario : public scenariotest::ConsoleScenario {
 protected:
-    void SetUp() override {
-        tv::Time::Reset();
-        tv::Log::SetEcho(false);
-        tv::Random::Seed(13);
-        dataDir_ = (std::filesystem::temp_directory_path() /
-                    ("thornvale-creatures-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "-" +
-                     std::to_string(::getpid())))
-                       .string();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        tv::Prefs::CloseShared();
-        engine_.dataDir = dataDir_;
-        std::string error;
-        ASSERT_TRUE(tv::SceneLoader::StartIn(engine_, "menu", error)) << error;
-    }
-    void TearDown() override {
-        tv::Prefs::CloseShared();
-        tv::Log::SetEcho(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    Json Run(const std::string& line) {
-        Json reply = console_.Execute(line);
-        EXPECT_TRUE(reply.value("ok", false)) << line << " -> " << reply.dump();
-        return reply;
-    }
-    Json Dump() { return Run("dump"); }
-
-    void Play() {
-        Run("press Play");
-        for (int i = 0; i < 600 && engine_.scene()->name() != "game"; ++i) Run("frames 1");
-        ASSERT_EQ(engine_.scene()->name(), "game");
-        Run("frames 2");
-    }
-
     static std::string At(float x, float y, float z) {
         std::ostringstream s;
         s << x << " " << y << " " << z;
@@ -114,22 +72,11 @@ protected:
         }
         return std::nullopt;
     }
-    static int Held(const Json& dump, int id) {
-        int total = 0;
-        for (const char* list : {"blocks", "tools", "items"}) {
-            for (const Json& cell : dump["inventory"][list]) total += cell[0].get<int>() == id ? cell[1].get<int>() : 0;
-        }
-        return total;
-    }
     // Runs 1/20 s frames until the clock reads `hour` and the day or night is fully on.
     void UntilSwitched(const char* timeOfDay) {
         for (int i = 0; i < 2000 && Dump()["time"]["timeOfDay"] != timeOfDay; ++i) Run("frames 4");
         ASSERT_EQ(Dump()["time"]["timeOfDay"], timeOfDay);
     }
-
-    tv::Engine engine_;
-    Thornvale::Console console_{engine_, {[this](float dt) { engine_.RunFrame(dt); }, nullptr}};
-    std::string dataDir_;
 };
 
 TEST_F(CreatureScenario, NeutralsByDayHostilesByNightAFightAndDaybreak) {
@@ -158,14 +105,14 @@ TEST_F(CreatureScenario, NeutralsByDayHostilesByNightAFightAndDaybreak) {
     EXPECT_GE(firstDropAt, 40);
     const std::optional<tv::Vec3> drop = FirstDrop();
     ASSERT_TRUE(drop);
-    const int meat = Held(Dump(), 301), hides = Held(Dump(), 307);
+    const int meat = Held(Dump()["inventory"], 301), hides = Held(Dump()["inventory"], 307);
     std::string tag;
     const std::optional<tv::Vec3> under = GroundUnder(drop->x, drop->z, &tag);
     ASSERT_TRUE(under);
     Run("tp " + At(drop->x, under->y + 1.0f, drop->z));
     Run("seconds 1");
     Json picked = Dump();
-    EXPECT_EQ(Held(picked, 301) + Held(picked, 307), meat + hides + 1) << "walking into the drop picks it up";
+    EXPECT_EQ(Held(picked["inventory"], 301) + Held(picked["inventory"], 307), meat + hides + 1) << "walking into the drop picks it up";
 
     // Leather armour, put on through the inventory screen, and a stone sword for the night.
     Run("give 201 1");

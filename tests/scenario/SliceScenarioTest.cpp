@@ -120,10 +120,10 @@ TEST_F(SliceScenario, TeleportsOutsideTheWorldAreRefused) {
         EXPECT_NE(reply.value("error", "").find(c.error), std::string::npos) << c.line << " -> " << reply.dump();
     }
     Run("frames 5");
-    // The dump is kept: a range over a part of a temporary would read freed memory.
-    const Json after = Dump();
-    ASSERT_EQ(after["player"]["pos"].size(), 3u);
-    for (const Json& v : after["player"]["pos"]) EXPECT_LT(std::abs(v.get<float>()), 1000.0f) << "the player stayed put";
+    // The dump is kept: a loop over a member of the temporary would read freed memory.
+    const Json dump = Dump();
+    ASSERT_EQ(dump["player"]["pos"].size(), 3u);
+    for (const Json& v : dump["player"]["pos"]) EXPECT_LT(std::abs(v.get<float>()), 1000.0f) << "the player stayed put";
     // The edge itself is inside the world.
     Run("tp 100000 2 -100000");
     Run("frames 5");
