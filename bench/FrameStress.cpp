@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "bench/StressWorld.h"
@@ -32,7 +33,49 @@ struct Figures {
     double firstFrame = 0;
     // The drawer's own CPU time (culling, instances, lists) outside GL calls.
     double drawCpu = 0;
+    // Median microseconds of the game's rays in this world: strike, build, creature placement.
+    double strikeUs = 0, buildUs = 0, placeUs = 0;
 };
+
+// The median time of `count` rays made by `ray(i)`.
+template <class F>
+double MedianUs(int count, F&& ray) {
+    std::vector<double> us;
+    us.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const auto t = Clock::now();
+        ray(i);
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t).count());
+    }
+    std::nth_element(us.begin(), us.begin() + count / 2, us.end());
+    return us[count / 2];
+}
+
+// Rays as the game casts them, from eye height over the block area.
+void MeasureRays(bench::StressWorld& w, Figures& f) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> pos(-40.0f, 40.0f), angle(0.0f, 6.2831853f), pitch(-0.6f, 0.2f);
+    auto eye = [&] {
+        const tv::Vec3 p(pos(rng), 60.0f, pos(rng));
+        auto ground = tv::Physics::Raycast(w.scene(), p, {0, -1, 0}, 120.0f, bench::L::kBuildMask);
+        return tv::Vec3(p.x, ground ? ground->point.y + 1.6f : 3.0f, p.z);
+    };
+    std::vector<std::pair<tv::Vec3, tv::Vec3>> rays;
+    for (int i = 0; i < 2000; ++i) {
+        const float a = angle(rng);
+        rays.emplace_back(eye(), glm::normalize(tv::Vec3(std::sin(a), pitch(rng), std::cos(a))));
+    }
+    f.strikeUs = MedianUs(2000, [&](int i) {
+        tv::Physics::Raycast(w.scene(), rays[i].first, rays[i].second, 5.0f, bench::L::kStrikeMask);
+    });
+    f.buildUs = MedianUs(2000, [&](int i) {
+        tv::Physics::Raycast(w.scene(), rays[i].first, rays[i].second, 5.0f, bench::L::kBuildMask);
+    });
+    f.placeUs = MedianUs(2000, [&](int i) {
+        const tv::Vec3 from(rays[i].first.x, 20.0f, rays[i].first.z);
+        tv::Physics::Raycast(w.scene(), from, {0, -1, 0}, 60.0f, bench::L::kPlacementMask);
+    });
+}
 
 // One frame: the game's frame and sound, then the swap. Returns wall ms of the whole frame;
 // `cpuMs` is the part outside GL calls.
@@ -86,6 +129,7 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
             indices += static_cast<double>(window->drawer().stats().indices);
         }
     }
+    MeasureRays(w, f);
     std::sort(cpus.begin(), cpus.end());
     f.cpuMean = std::accumulate(cpus.begin(), cpus.end(), 0.0) / cpus.size();
     f.cpuP99 = cpus[std::min(cpus.size() - 1, static_cast<size_t>(cpus.size() * 0.99))];
@@ -139,6 +183,10 @@ int main(int argc, char** argv) {
                       Mark(mean));
         notes.push_back(line);
         allMet = allMet && mean;
+        std::snprintf(line, sizeof line, "  %d blocks: rays (median) strike %.2f us (goal <= 2 us at 50k) %s, build %.2f us, creature placement %.2f us",
+                      blocks, f.strikeUs, Mark(f.strikeUs <= 2.0), f.buildUs, f.placeUs);
+        notes.push_back(line);
+        if (blocks == 50000) allMet = allMet && f.strikeUs <= 2.0;
         if (blocks == 5000) {
             const bool p99 = f.cpuP99 <= 1.6;
             std::snprintf(line, sizeof line, "  %d blocks: cpu p99 %.2f ms (goal <= 1.6 ms) %s", blocks, f.cpuP99, Mark(p99));

@@ -34,20 +34,8 @@ State& S() {
     return state;
 }
 
-Scene* CurrentScene() {
-    Engine* e = Engine::Current();
-    return e ? e->scene() : nullptr;
-}
-
-InputBindings* CurrentBindings() {
-    Scene* scene = CurrentScene();
-    if (!scene) return nullptr;
-    for (const Listed<InputBindings>* entry : InputBindings::All()) {
-        InputBindings* b = entry->owner();
-        if (&b->scene() == scene && b->IsActive()) return b;
-    }
-    return nullptr;
-}
+Scene* CurrentScene() { return Input::CurrentScene(); }
+InputBindings* CurrentBindings() { return Input::CurrentBindings(); }
 
 float Axis(PadAxis axis) {
     float sum = 0.0f;

@@ -41,22 +41,6 @@ State& S() {
     return state;
 }
 
-Scene* CurrentScene() {
-    Engine* e = Engine::Current();
-    return e ? e->scene() : nullptr;
-}
-
-// The running scene's active bindings, from the kept list of bindings (one or two a process).
-InputBindings* CurrentBindings() {
-    Scene* scene = CurrentScene();
-    if (!scene) return nullptr;
-    for (const Listed<InputBindings>* entry : InputBindings::All()) {
-        InputBindings* b = entry->owner();
-        if (&b->scene() == scene && b->IsActive()) return b;
-    }
-    return nullptr;
-}
-
 float Axis(Key minus, Key plus) {
     return (Input::IsKeyDown(plus) ? 1.0f : 0.0f) - (Input::IsKeyDown(minus) ? 1.0f : 0.0f);
 }
@@ -291,6 +275,22 @@ const JoystickState& Input::joystick() { return S().joystick; }
 InputSettings& Input::settings() { return S().settings; }
 UiInput& Input::ui() { return S().ui; }
 UiFocus& Input::focus() { return S().focus; }
+
+Scene* Input::CurrentScene() {
+    Engine* e = Engine::Current();
+    return e ? e->scene() : nullptr;
+}
+
+// The running scene's active bindings, from the kept list of bindings (one or two a process).
+InputBindings* Input::CurrentBindings() {
+    Scene* scene = CurrentScene();
+    if (!scene) return nullptr;
+    for (const Listed<InputBindings>* entry : InputBindings::All()) {
+        InputBindings* b = entry->owner();
+        if (&b->scene() == scene && b->IsActive()) return b;
+    }
+    return nullptr;
+}
 
 void Input::Reset() {
     S() = State{};

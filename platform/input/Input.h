@@ -19,6 +19,8 @@
 namespace tv {
 
 class InputListener;
+class InputBindings;
+class Scene;
 class UiFocus;
 class UiInput;
 
@@ -88,6 +90,10 @@ public:
     static UiInput& ui();
     // The gamepad's place among the buttons; any finger or mouse press drops it.
     static UiFocus& focus();
+
+    // The running scene, and its active key bindings (nullptr when there are none: a menu).
+    static Scene* CurrentScene();
+    static InputBindings* CurrentBindings();
 
     // Back to a fresh process's state (tests).
     static void Reset();

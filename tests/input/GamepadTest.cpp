@@ -28,20 +28,7 @@ protected:
     ~GamepadTest() override { Gamepad::Reset(); }
 
     // A HUD with strike and pause buttons and the bindings that press them.
-    void BuildHud() {
-        tv::ObjectDesc hud = CanvasDesc("Hud", 0);
-        hud.Child(ButtonDesc("Strike", {1150, 150}, {120, 120}, 1));
-        tv::ObjectDesc pause = Named("Pause");
-        pause.With(Rect({1240, 680}, {60, 60}));
-        pause.With({"Button", {{"onClick", {"Probe", "PauseButton"}}}});
-        hud.Child(pause);
-        tv::ObjectDesc bindings = Named("Bindings");
-        bindings.With({"InputBindings",
-                       {{"actions",
-                         tv::Json::array({{{"name", "strike"}, {"input", "Click"}, {"button", "Hud/Strike"}},
-                                          {{"name", "pause"}, {"input", "Escape"}, {"button", "Hud/Pause"}}})}}});
-        Build({hud, bindings});
-    }
+    void BuildHud() { Build(HudWithBindings()); }
 
     // A screen of six buttons in two columns (args 1 to 6, top to bottom, left column first)
     // and, above it, a hidden dialog of two buttons (args 10 and 11).

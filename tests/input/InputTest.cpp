@@ -16,21 +16,7 @@ using tv::Vec2;
 class InputTest : public UiFixture {
 protected:
     // A HUD with a strike and a pause button, and bindings that press them.
-    void BuildHud() {
-        tv::ObjectDesc hud = CanvasDesc("Hud", 0);
-        hud.Child(ButtonDesc("Strike", {1150, 150}, {120, 120}, 1));
-        tv::ObjectDesc pause = Named("Pause");
-        pause.With(Rect({1240, 680}, {60, 60}));
-        pause.With({"Button", {{"onClick", {"Probe", "PauseButton"}}}});
-        hud.Child(pause);
-        tv::ObjectDesc bindings = Named("Bindings");
-        bindings.With({"InputBindings",
-                       {{"actions",
-                         tv::Json::array({{{"name", "strike"}, {"input", "Click"}, {"button", "Hud/Strike"}},
-                                          {{"name", "pause"}, {"input", "Escape"}, {"button", "Hud/Pause"}}})},
-                        {"mouseDegreesPerPixel", 0.2}}});
-        Build({hud, bindings});
-    }
+    void BuildHud() { Build(HudWithBindings({{"mouseDegreesPerPixel", 0.2}})); }
 };
 
 TEST_F(InputTest, KeysWalkAtMostFullSpeed) {

@@ -134,6 +134,25 @@ protected:
         return p;
     }
 
+    // A window run to frame `frames`: the last frame's draw statistics and its pixels.
+    struct Run {
+        tv::DrawStats stats;
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;
+    };
+    Run RunWindow(int frames = 2) {
+        tv::FrontEndOptions o;
+        o.screenshotFrame = frames;
+        o.screenshotPath = shot;
+        tv::SdlFrontEnd frontEnd;
+        Run run;
+        EXPECT_TRUE(frontEnd.Open(o));
+        EXPECT_EQ(frontEnd.Run(engine), 0);
+        run.stats = frontEnd.drawer().stats();
+        run.rgba = frontEnd.ReadPixels(run.width, run.height);
+        return run;
+    }
+
     tv::Engine engine;
     std::string shot;
 };
@@ -335,20 +354,13 @@ TEST_F(FrontEndDraw, TexturedPiecesShowTheirPicturesWithoutMoreDrawCalls) {
     }
     // Distinct colours down one column of the picture, across the boards of the floor.
     auto look = [&]() {
-        tv::FrontEndOptions o;
-        o.screenshotFrame = 2;
-        o.screenshotPath = shot;
-        tv::SdlFrontEnd frontEnd;
-        EXPECT_TRUE(frontEnd.Open(o));
-        EXPECT_EQ(frontEnd.Run(engine), 0);
-        int w = 0, h = 0;
-        const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+        const Run run = RunWindow();
         std::set<uint32_t> colours;
-        for (int y = h / 2; y < h; ++y) {
-            const size_t i = (static_cast<size_t>(y) * w + w / 2) * 4;
-            colours.insert(px[i] << 16 | px[i + 1] << 8 | px[i + 2]);
+        for (int y = run.height / 2; y < run.height; ++y) {
+            const size_t i = (static_cast<size_t>(y) * run.width + run.width / 2) * 4;
+            colours.insert(run.rgba[i] << 16 | run.rgba[i + 1] << 8 | run.rgba[i + 2]);
         }
-        return std::make_pair(frontEnd.drawer().stats().drawCalls, colours.size());
+        return std::make_pair(run.stats.drawCalls, colours.size());
     };
     const auto [plainCalls, plainColours] = look();
     for (tv::MeshRenderer* r : floor) {
@@ -372,17 +384,10 @@ TEST_F(FrontEndDraw, StarsShineOnTheSkyOnlyWhileTheirLightIsOn) {
     stars.maxSize = 0.3f;
     stars.followLight = &night;
     auto look = [&]() {
-        tv::FrontEndOptions o;
-        o.screenshotFrame = 2;
-        o.screenshotPath = shot;
-        tv::SdlFrontEnd frontEnd;
-        EXPECT_TRUE(frontEnd.Open(o));
-        EXPECT_EQ(frontEnd.Run(engine), 0);
-        int w = 0, h = 0;
-        const std::vector<unsigned char> px = frontEnd.ReadPixels(w, h);
+        const Run run = RunWindow();
         int bright = 0;
-        for (size_t i = 0; i < px.size(); i += 4) bright += px[i] > 128 ? 1 : 0;
-        return std::make_pair(frontEnd.drawer().stats().drawCalls, bright);
+        for (size_t i = 0; i < run.rgba.size(); i += 4) bright += run.rgba[i] > 128 ? 1 : 0;
+        return std::make_pair(run.stats.drawCalls, bright);
     };
     const auto [dayCalls, dayBright] = look();
     EXPECT_EQ(dayBright, 0) << "no stars by day";

@@ -59,6 +59,24 @@ inline tv::ObjectDesc ButtonDesc(std::string name, tv::Vec2 center, tv::Vec2 siz
     return o;
 }
 
+// A HUD canvas with a strike button (Probe's HitButton with 1) and a pause button (Probe's
+// PauseButton), and InputBindings whose "strike" (the captured click) and "pause" (Escape)
+// actions press them; `bindingFields` adds fields to the bindings.
+inline std::vector<tv::ObjectDesc> HudWithBindings(const tv::Json& bindingFields = tv::Json::object()) {
+    tv::ObjectDesc hud = CanvasDesc("Hud", 0);
+    hud.Child(ButtonDesc("Strike", {1150, 150}, {120, 120}, 1));
+    tv::ObjectDesc pause = Named("Pause");
+    pause.With(Rect({1240, 680}, {60, 60}));
+    pause.With({"Button", {{"onClick", {"Probe", "PauseButton"}}}});
+    hud.Child(pause);
+    tv::Json fields = {{"actions", tv::Json::array({{{"name", "strike"}, {"input", "Click"}, {"button", "Hud/Strike"}},
+                                                     {{"name", "pause"}, {"input", "Escape"}, {"button", "Hud/Pause"}}})}};
+    fields.update(bindingFields);
+    tv::ObjectDesc bindings = Named("Bindings");
+    bindings.With({"InputBindings", fields});
+    return {hud, bindings};
+}
+
 class UiFixture : public FreshProcessFixture {
 protected:
     UiFixture() { engine.SetScene(std::make_unique<tv::Scene>("test")); }
