@@ -7,6 +7,8 @@ FUZZ   ?= build/fuzz
 # Seconds each fuzz target runs for, and how many processes each runs in.
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= 1
+# All four unless narrowed: FUZZ_TARGETS="StoreFile ConsoleLines".
+FUZZ_TARGETS ?=
 ARGS   ?=
 
 .PHONY: run test bench build build-asan setup clean fuzz build-fuzz
@@ -46,7 +48,7 @@ build-fuzz:
 # Every target for FUZZ_SECONDS, side by side; prints executions and findings per target. New
 # crashes land in $(FUZZ)/findings/TARGET/; keep each under fuzz/regressions/TARGET/.
 fuzz: build-fuzz
-	@bash scripts/fuzz $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+	@bash scripts/fuzz $(FUZZ) $(FUZZ_SECONDS) $(FUZZ_WORKERS) $(FUZZ_TARGETS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b; done

@@ -176,7 +176,9 @@ bool ReadRecord(const Json& v, T& out, R& r) {
     if (r.policy().unknown == UnknownMembers::Refuse) {
         for (const auto& [key, value] : v.items()) {
             bool declared = false;
-            T::VisitJsonMembers([&](const char* name, auto) { declared = declared || key == name; });
+            // Named apart from the binding: clang before 16 cannot capture a structured binding.
+            const std::string& member = key;
+            T::VisitJsonMembers([&](const char* name, auto) { declared = declared || member == name; });
             if (!declared) {
                 PathStep step(r.path(), key);
                 return r.Fail(JsonFault::UnknownMember, JsonWant::Object, value, key);
