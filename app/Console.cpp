@@ -15,7 +15,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/WorldBounds.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -349,7 +350,7 @@ Reply Console::Ray(const Args& a) {
     if (v[6] < 0.0f || v[6] > 4.0f * tv::kWorldBound) return Fail("the distance must be from 0 to 400000");
     const tv::Vec3 dir(v[3], v[4], v[5]);
     if (!(glm::length(dir) >= 1e-6f) || !std::isfinite(glm::length(dir))) return Fail("the direction has no length");
-    auto hit = tv::Physics::Raycast(*scene, from, glm::normalize(dir), v[6], static_cast<uint32_t>(mask));
+    auto hit = (*scene).System<tv::PhysicsWorld>().Raycast(from, glm::normalize(dir), v[6], static_cast<uint32_t>(mask));
     Reply r = Ok();
     r["hit"] = hit.has_value();
     if (hit) {

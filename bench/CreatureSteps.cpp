@@ -16,7 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -68,7 +69,7 @@ int Place(tv::Engine& engine, float from, float to) {
         const float angle = tv::Random::Range(0.0f, 6.2832f);
         const float r = tv::Random::Range(from, to);
         const tv::Vec3 top(me.x + r * std::cos(angle), 20.0f, me.z + r * std::sin(angle));
-        auto hit = tv::Physics::Raycast(*engine.scene(), top, -tv::kUp, 40.0f, 0xC00u);
+        auto hit = (*engine.scene()).System<tv::PhysicsWorld>().Raycast(top, -tv::kUp, 40.0f, 0xC00u);
         if (!hit || hit->object->tag != "ground") continue;
         std::string error;
         auto templ = tv::Assets::Get<tv::Template>(kKinds[placed % 4], error);

@@ -57,7 +57,7 @@ void MeasureRays(bench::StressWorld& w, Figures& f) {
     std::uniform_real_distribution<float> pos(-40.0f, 40.0f), angle(0.0f, 6.2831853f), pitch(-0.6f, 0.2f);
     auto eye = [&] {
         const tv::Vec3 p(pos(rng), 60.0f, pos(rng));
-        auto ground = tv::Physics::Raycast(w.scene(), p, {0, -1, 0}, 120.0f, bench::L::kBuildMask);
+        auto ground = w.scene().System<tv::PhysicsWorld>().Raycast(p, {0, -1, 0}, 120.0f, bench::L::kBuildMask);
         return tv::Vec3(p.x, ground ? ground->point.y + 1.6f : 3.0f, p.z);
     };
     std::vector<std::pair<tv::Vec3, tv::Vec3>> rays;
@@ -66,14 +66,14 @@ void MeasureRays(bench::StressWorld& w, Figures& f) {
         rays.emplace_back(eye(), glm::normalize(tv::Vec3(std::sin(a), pitch(rng), std::cos(a))));
     }
     f.strikeUs = MedianUs(2000, [&](int i) {
-        tv::Physics::Raycast(w.scene(), rays[i].first, rays[i].second, 5.0f, bench::L::kStrikeMask);
+        w.scene().System<tv::PhysicsWorld>().Raycast(rays[i].first, rays[i].second, 5.0f, bench::L::kStrikeMask);
     });
     f.buildUs = MedianUs(2000, [&](int i) {
-        tv::Physics::Raycast(w.scene(), rays[i].first, rays[i].second, 5.0f, bench::L::kBuildMask);
+        w.scene().System<tv::PhysicsWorld>().Raycast(rays[i].first, rays[i].second, 5.0f, bench::L::kBuildMask);
     });
     f.placeUs = MedianUs(2000, [&](int i) {
         const tv::Vec3 from(rays[i].first.x, 20.0f, rays[i].first.z);
-        tv::Physics::Raycast(w.scene(), from, {0, -1, 0}, 60.0f, bench::L::kPlacementMask);
+        w.scene().System<tv::PhysicsWorld>().Raycast(from, {0, -1, 0}, 60.0f, bench::L::kPlacementMask);
     });
 }
 

@@ -17,7 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -83,7 +83,7 @@ inline bool PlaceBlocks(StressWorld& w, int count) {
         auto top = tops.find(key);
         float y;
         if (top == tops.end()) {
-            auto hit = tv::Physics::Raycast(w.scene(), {float(x), 60.0f, float(z)}, {0, -1, 0}, 120.0f, L::kBuildMask);
+            auto hit = w.scene().System<tv::PhysicsWorld>().Raycast({float(x), 60.0f, float(z)}, {0, -1, 0}, 120.0f, L::kBuildMask);
             if (!hit) {
                 --i;
                 continue;
@@ -115,7 +115,7 @@ inline void AddWalkers(StressWorld& w) {
         mob.layer = L::kCreatures;
         // On top of whatever stands there, as creatures are placed.
         tv::Vec3 home(coord(rng), 60.0f, coord(rng));
-        if (auto hit = tv::Physics::Raycast(w.scene(), home, {0, -1, 0}, 120.0f, L::kBuildMask)) home.y = hit->point.y + 1.2f;
+        if (auto hit = w.scene().System<tv::PhysicsWorld>().Raycast(home, {0, -1, 0}, 120.0f, L::kBuildMask)) home.y = hit->point.y + 1.2f;
         mob.transform().SetPosition(home);
         mob.AddComponent<tv::CapsuleCollider>().height = 1.6f;
         auto& rb = mob.AddComponent<tv::RigidBody>();

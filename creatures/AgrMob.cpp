@@ -10,7 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "player/Player.h"
 
@@ -110,7 +110,7 @@ tv::Task AgrMob::Attack() {
     // The player is gone, or stood straight on the creature: nothing to aim at.
     if (direction == tv::Vec3(0.0f)) co_return;
     const tv::QueryFilter self{.ignore = &object()};
-    const auto hit = tv::Physics::Raycast(scene(), origin, direction, kAttackReach, Layers::kAttackMask, self);
+    const auto hit = scene().System<tv::PhysicsWorld>().Raycast(origin, direction, kAttackReach, Layers::kAttackMask, self);
     if (!hit) co_return;
     if (tv::SoundSource* sound = hitSound.Get()) sound->Play();
     if (Player* struck = hit->object ? hit->object->GetComponent<Player>() : nullptr) {

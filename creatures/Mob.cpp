@@ -4,7 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace Thornvale {
 
@@ -42,7 +42,7 @@ bool Mob::ObstacleDetection() const {
     if (width <= 0.0f) return false;
     // A creature never sees itself: its own colliders sit on a layer the probes look for.
     const tv::QueryFilter self{.ignore = &object()};
-    return tv::Physics::Raycast(scene(), transform().position(), Forward(), width, Layers::kProbeMask, self)
+    return scene().System<tv::PhysicsWorld>().Raycast(transform().position(), Forward(), width, Layers::kProbeMask, self)
         .has_value();
 }
 
@@ -51,13 +51,13 @@ bool Mob::ForJumpDetection() const {
     tv::Vec3 origin = transform().position();
     origin.y = origin.y - distToGround + kStepHeight;
     const tv::QueryFilter self{.ignore = &object()};
-    return tv::Physics::Raycast(scene(), origin, Forward(), width, Layers::kProbeMask, self).has_value();
+    return scene().System<tv::PhysicsWorld>().Raycast(origin, Forward(), width, Layers::kProbeMask, self).has_value();
 }
 
 bool Mob::DeepDetection() const {
     const tv::Vec3 origin = transform().position() + Forward() * kDropLookAhead;
     const tv::QueryFilter self{.ignore = &object()};
-    return !tv::Physics::Raycast(scene(), origin, -tv::kUp, distToGround + kDropReach, Layers::kProbeMask, self)
+    return !scene().System<tv::PhysicsWorld>().Raycast(origin, -tv::kUp, distToGround + kDropReach, Layers::kProbeMask, self)
                 .has_value();
 }
 
@@ -66,7 +66,7 @@ bool Mob::Landed() const {
     center.y = center.y - distToGround + kLandingLift;
     // The box reaches into the creature's own body, which would always count as ground.
     const tv::QueryFilter self{.ignore = &object()};
-    return tv::Physics::CheckBox(scene(), center, tv::Vec3(kLandingHalf), tv::IdentityRotation(), Layers::kLandingMask,
+    return scene().System<tv::PhysicsWorld>().CheckBox(center, tv::Vec3(kLandingHalf), tv::IdentityRotation(), Layers::kLandingMask,
                                  self);
 }
 

@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/ObjectBuilder.h"
 #include "player/Player.h"
@@ -133,7 +133,7 @@ tv::Vec3 MobManager::RandomAgrPos() const {
 }
 
 tv::Vec3 MobManager::RayCastInPos(const tv::Vec3& v) const {
-    const auto hit = tv::Physics::Raycast(scene(), v, -tv::kUp, kRayLength, Layers::kPlacementMask);
+    const auto hit = scene().System<tv::PhysicsWorld>().Raycast(v, -tv::kUp, kRayLength, Layers::kPlacementMask);
     if (hit && hit->object && (hit->object->tag == "ground" || hit->object->tag == "block")) return hit->point;
     return tv::Vec3(0.0f);
 }

@@ -7,7 +7,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -95,7 +96,7 @@ bool FirstPersonController::IsGrounded() const {
     for (const Vec3& offset : {Vec3(0.0f), right, -right, forward, -forward}) {
         // The rim rays start lower, where the round bottom is.
         const float drop = glm::length(offset) > 0.0f ? radius * 0.3f : 0.0f;
-        if (Physics::Raycast(scene(), feet + offset - up * drop, -up, reach - drop, groundMask, filter)) return true;
+        if (scene().System<PhysicsWorld>().Raycast(feet + offset - up * drop, -up, reach - drop, groundMask, filter)) return true;
     }
     return false;
 }

@@ -7,7 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Primitives.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -45,7 +45,7 @@ std::vector<Color> ParticleBurst::ColorsAround() const {
     const uint32_t mask = MaskOf(colorLayers);
     if (mask == 0 || colorProbe <= 0.0f) return out;
     const Vec3 at = transform().position();
-    for (Collider* c : Physics::OverlapBox(scene(), at, Vec3(colorProbe), IdentityRotation(), mask)) {
+    for (Collider* c : scene().System<PhysicsWorld>().OverlapBox(at, Vec3(colorProbe), IdentityRotation(), mask)) {
         for (MeshRenderer* r : c->object().GetComponentsInChildren<MeshRenderer>(false)) {
             const Color col = r->EffectiveColor();
             if (col.a > 0.05f) out.push_back(col);

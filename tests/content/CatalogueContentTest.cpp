@@ -9,7 +9,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "common/Layers.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/AssetFiles.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -130,7 +131,8 @@ TEST_F(GameContent, ResourcesAreStruckAndGiveCataloguedItems) {
     engine.RunFrame(1.0f / 60.0f);
     // A strike from eye height in front of each one finds it.
     for (int i = 0; i < 5; ++i) {
-        const auto hit = tv::Physics::Raycast(tv::Vec3(i * 5.0f, 0.5f, -3.0f), tv::Vec3(0, 0, 1), 5.0f, 0x14C00u);
+        const auto hit = engine.scene()->System<tv::PhysicsWorld>().Raycast(tv::Vec3(i * 5.0f, 0.5f, -3.0f), tv::Vec3(0, 0, 1), 5.0f,
+                                                                       Thornvale::Layers::kStrikeMask);
         ASSERT_TRUE(hit) << cases[i].path;
         EXPECT_NE(hit->object->GetComponent<Thornvale::Resource>(), nullptr) << cases[i].path;
     }

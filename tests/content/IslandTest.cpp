@@ -12,7 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Assets.h"
 #include "platform/scene/ObjectBuilder.h"
@@ -51,7 +51,7 @@ protected:
     }
 
     static std::optional<tv::RayHit> Down(float x, float z, uint32_t mask = kScatterMask) {
-        return tv::Physics::Raycast(tv::Vec3(x, 20.0f, z), tv::Vec3(0.0f, -1.0f, 0.0f), 60.0f, mask);
+        return engine->scene()->System<tv::PhysicsWorld>().Raycast(tv::Vec3(x, 20.0f, z), tv::Vec3(0.0f, -1.0f, 0.0f), 60.0f, mask);
     }
 
     static tv::Engine* engine;
@@ -116,7 +116,8 @@ TEST_F(IslandTest, ScatteringRaysFindGroundOverTheIslandButNotInCampOrSea) {
 
 TEST_F(IslandTest, TheEdgeOfTheSeaIsWalled) {
     for (const tv::Vec3 dir : {tv::Vec3(1, 0, 0), tv::Vec3(-1, 0, 0), tv::Vec3(0, 0, 1), tv::Vec3(0, 0, -1)}) {
-        const auto hit = tv::Physics::Raycast(tv::Vec3(0.0f, 0.6f, 0.0f) + dir * 55.0f, dir, 20.0f);
+        const auto hit = engine->scene()->System<tv::PhysicsWorld>().Raycast(tv::Vec3(0.0f, 0.6f, 0.0f) + dir * 55.0f,
+                                                                              dir, 20.0f, tv::kAllLayers);
         ASSERT_TRUE(hit);
         EXPECT_EQ(hit->object->layer, 0);
     }

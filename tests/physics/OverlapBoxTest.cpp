@@ -12,7 +12,7 @@ class OverlapBoxTest : public PhysicsFixture {
 protected:
     std::vector<std::string> Names(const Vec3& center, const Vec3& half, const tv::Quat& rotation, uint32_t mask) {
         std::vector<std::string> names;
-        for (tv::Collider* c : tv::Physics::OverlapBox(center, half, rotation, mask)) names.push_back(c->object().name);
+        for (tv::Collider* c : world().OverlapBox(center, half, rotation, mask)) names.push_back(c->object().name);
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -39,7 +39,7 @@ TEST_F(OverlapBoxTest, OverlapNeedsSinkingInNotTouching) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Names(c.center, c.half, none, tv::kAllLayers), c.expected);
-        EXPECT_EQ(tv::Physics::CheckBox(c.center, c.half, none, tv::kAllLayers), !c.expected.empty());
+        EXPECT_EQ(world().CheckBox(c.center, c.half, none, tv::kAllLayers), !c.expected.empty());
     }
 }
 
@@ -48,8 +48,8 @@ TEST_F(OverlapBoxTest, RotationAndMaskDecideWhatIsFound) {
     Block("ground", {0, -1, 0}, 11);
     // A thin box beside the block: turned 45 degrees its corner reaches in.
     const Vec3 center(1.1f, 0, 0), half(0.5f, 0.1f, 0.5f);
-    EXPECT_FALSE(tv::Physics::CheckBox(center, half, tv::IdentityRotation(), tv::kAllLayers));
-    EXPECT_TRUE(tv::Physics::CheckBox(center, half, tv::EulerRotation(0, 45, 0), tv::kAllLayers));
+    EXPECT_FALSE(world().CheckBox(center, half, tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_TRUE(world().CheckBox(center, half, tv::EulerRotation(0, 45, 0), tv::kAllLayers));
     // A tall box covering both pieces, seen through different masks.
     const Vec3 tall(0, -0.5f, 0), tallHalf(0.2f, 1.0f, 0.2f);
     EXPECT_EQ(Names(tall, tallHalf, tv::IdentityRotation(), 0xC00), (std::vector<std::string>{"block", "ground"}));
@@ -63,11 +63,11 @@ TEST_F(OverlapBoxTest, TriggersAndSwitchedOffCollidersAreLeftOut) {
     const Vec3 half(0.3f);
     EXPECT_EQ(Names({0, 0, 0}, half, tv::IdentityRotation(), tv::kAllLayers), (std::vector<std::string>{"solid"}));
     auto withTriggers =
-        tv::Physics::OverlapBox({0, 0, 0}, half, tv::IdentityRotation(), tv::kAllLayers, {.hitTriggers = true});
+        world().OverlapBox({0, 0, 0}, half, tv::IdentityRotation(), tv::kAllLayers, {.hitTriggers = true});
     EXPECT_EQ(withTriggers.size(), 2u);
     EXPECT_NE(std::find(withTriggers.begin(), withTriggers.end(), &trigger), withTriggers.end());
     solid.SetEnabled(false);
-    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, half, tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_FALSE(world().CheckBox({0, 0, 0}, half, tv::IdentityRotation(), tv::kAllLayers));
 }
 
 TEST_F(OverlapBoxTest, BodyCollidersAreFoundOneByOne) {
@@ -82,15 +82,15 @@ TEST_F(OverlapBoxTest, BodyCollidersAreFoundOneByOne) {
               (std::vector<std::string>{"arm", "body"}));
     EXPECT_EQ(Names({1.5f, 0, 0}, Vec3(2.0f, 0.2f, 0.2f), tv::IdentityRotation(), 1u << 16),
               (std::vector<std::string>{"body"}));
-    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, Vec3(0.2f), tv::IdentityRotation(), tv::kAllLayers, {.ignore = &root}));
+    EXPECT_FALSE(world().CheckBox({0, 0, 0}, Vec3(0.2f), tv::IdentityRotation(), tv::kAllLayers, {.ignore = &root}));
 }
 
 TEST_F(OverlapBoxTest, EmptyOrBrokenBoxesOverlapNothing) {
     Block("block", {0, 0, 0});
-    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, Vec3(0.0f), tv::IdentityRotation(), tv::kAllLayers));
-    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, Vec3(NAN), tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_FALSE(world().CheckBox({0, 0, 0}, Vec3(0.0f), tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_FALSE(world().CheckBox({0, 0, 0}, Vec3(NAN), tv::IdentityRotation(), tv::kAllLayers));
     // Negative half extents are read as their size.
-    EXPECT_TRUE(tv::Physics::CheckBox({0, 0, 0}, Vec3(-0.2f), tv::IdentityRotation(), tv::kAllLayers));
+    EXPECT_TRUE(world().CheckBox({0, 0, 0}, Vec3(-0.2f), tv::IdentityRotation(), tv::kAllLayers));
 }
 
 }  // namespace

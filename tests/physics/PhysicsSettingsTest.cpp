@@ -26,7 +26,7 @@ TEST_F(PhysicsSettingsTest, IgnoredPairsDoNotMeetEitherWayAndEverythingElseDoes)
     EXPECT_TRUE(world().LayersMeet(9, 9));
     EXPECT_TRUE(world().LayersMeet(8, 9));
     EXPECT_EQ(world().gravity(), tv::Vec3(0, -20, 0));
-    EXPECT_TRUE(tv::Physics::GetIgnoreLayerCollision(15, 9));
+    EXPECT_TRUE(!world().LayersMeet(15, 9));
     // A section replaces the whole matrix.
     ASSERT_TRUE(Apply(Json::parse(R"({"ignore": [[1, 2]]})"), error)) << error;
     EXPECT_TRUE(world().LayersMeet(9, 15));

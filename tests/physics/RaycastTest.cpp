@@ -30,7 +30,7 @@ TEST_F(RaycastTest, FacesOfAUnitBlockGiveTheirPointAndExactNormal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto hit = tv::Physics::Raycast(c.origin, c.direction, 20.0f, tv::kAllLayers);
+        auto hit = world().Raycast(c.origin, c.direction, 20.0f, tv::kAllLayers);
         ASSERT_TRUE(hit.has_value());
         ExpectNear(hit->point, c.point, "point");
         // Placement adds the normal to a piece's position, so it must be exact.
@@ -55,7 +55,7 @@ TEST_F(RaycastTest, MaskSelectsLayersAndReachLimitsTheRay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mask " + std::to_string(c.mask) + " reach " + std::to_string(c.reach));
-        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, c.reach, c.mask);
+        auto hit = world().Raycast({0, 0, 0}, {0, 0, 1}, c.reach, c.mask);
         if (!c.expected) {
             EXPECT_FALSE(hit.has_value());
         } else {
@@ -78,12 +78,12 @@ TEST_F(RaycastTest, ARayFromInsideAColliderPassesIt) {
         for (tv::SceneObject* other : {&box, &sphere, &capsule}) other->SetActive(other == shape);
         // From the centre, and from just inside the surface on the way out.
         for (const Vec3& origin : {Vec3(0, 0, 0), Vec3(0, 0, 0.45f)}) {
-            auto hit = tv::Physics::Raycast(origin, {0, 0, 1}, 20.0f, tv::kAllLayers);
+            auto hit = world().Raycast(origin, {0, 0, 1}, 20.0f, tv::kAllLayers);
             ASSERT_TRUE(hit.has_value());
             EXPECT_EQ(hit->object->name, "behind");
         }
         // From outside the same shape is struck.
-        auto hit = tv::Physics::Raycast({0, 0, -3}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+        auto hit = world().Raycast({0, 0, -3}, {0, 0, 1}, 20.0f, tv::kAllLayers);
         ASSERT_TRUE(hit.has_value());
         EXPECT_EQ(hit->object, shape);
     }
@@ -96,13 +96,13 @@ TEST_F(RaycastTest, TriggersSwitchedOffAndInactiveCollidersAreNotStruck) {
     tv::BoxCollider& hidden = Block("hidden", {0, 0, 6});
     off.SetEnabled(false);
     hidden.object().SetActive(false);
-    auto first = [] {
-        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+    auto first = [this] {
+        auto hit = world().Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
         return hit ? hit->object->name : std::string("none");
     };
     EXPECT_EQ(first(), "wall");
     // Asked for, triggers are seen.
-    auto withTriggers = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers, {.hitTriggers = true});
+    auto withTriggers = world().Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers, {.hitTriggers = true});
     ASSERT_TRUE(withTriggers.has_value());
     EXPECT_EQ(withTriggers->collider, &trigger);
     hidden.object().SetActive(true);
@@ -126,8 +126,8 @@ TEST_F(RaycastTest, CollidersThatLeaveBeforeTheWorldIsBuiltAreNeverStruck) {
     back.SetEnabled(false);
     back.SetEnabled(true);
     Frames(1, 0.02f);
-    auto first = [] {
-        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
+    auto first = [this] {
+        auto hit = world().Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, tv::kAllLayers);
         return hit ? hit->object->name : std::string("none");
     };
     EXPECT_EQ(first(), "back");
@@ -143,8 +143,8 @@ TEST_F(RaycastTest, MovedCollidersAreStruckWhereTheyNowAre) {
     tv::SceneObject& child = Object("child", {0, 0, 0}, 0, &parent);
     child.transform().SetLocalPosition({0, 0, 5});
     child.AddComponent<tv::BoxCollider>();
-    auto hitZ = [] {
-        auto hit = tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50.0f, tv::kAllLayers);
+    auto hitZ = [this] {
+        auto hit = world().Raycast({0, 0, 0}, {0, 0, 1}, 50.0f, tv::kAllLayers);
         return hit ? hit->point.z : -1.0f;
     };
     EXPECT_NEAR(hitZ(), 4.5f, 1e-4f);
@@ -164,37 +164,27 @@ TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
     head.AddComponent<tv::SphereCollider>().radius = 0.5f;
     root.AddComponent<tv::RigidBody>().useGravity = false;
 
-    auto low = tv::Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
+    auto low = world().Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
     ASSERT_TRUE(low.has_value());
     EXPECT_EQ(low->object, &root);
-    auto high = tv::Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
+    auto high = world().Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers);
     ASSERT_TRUE(high.has_value());
     EXPECT_EQ(high->object, &head);
     EXPECT_NEAR(high->point.x, -0.5f, 1e-3f);
     // The mask is read per collider, not per body.
-    EXPECT_FALSE(tv::Physics::Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, 1u << 16).has_value());
+    EXPECT_FALSE(world().Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, 1u << 16).has_value());
     // A probe can look past its own body.
-    EXPECT_FALSE(tv::Physics::Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers, {.ignore = &root}).has_value());
+    EXPECT_FALSE(world().Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers, {.ignore = &root}).has_value());
 }
 
 TEST_F(RaycastTest, DegenerateRaysHitNothing) {
     Block("block", {0, 0, 0});
-    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, tv::kAllLayers).has_value());
-    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 0.0f, tv::kAllLayers).has_value());
-    EXPECT_FALSE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, -3.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, -1, 0}, 0.0f, tv::kAllLayers).has_value());
+    EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, -1, 0}, -3.0f, tv::kAllLayers).has_value());
     // An endless ray still finds the block.
-    EXPECT_TRUE(tv::Physics::Raycast({0, 5, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), tv::kAllLayers)
+    EXPECT_TRUE(world().Raycast({0, 5, 0}, {0, -1, 0}, std::numeric_limits<float>::infinity(), tv::kAllLayers)
                     .has_value());
-}
-
-TEST_F(RaycastTest, WithNoSceneRunningQueriesFindNothing) {
-    engine.SetScene(nullptr);
-    tv::LogCapture log;
-    EXPECT_FALSE(tv::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, tv::kAllLayers).has_value());
-    EXPECT_FALSE(tv::Physics::CheckBox({0, 0, 0}, {1, 1, 1}, tv::IdentityRotation(), tv::kAllLayers));
-    EXPECT_TRUE(tv::Physics::OverlapBox({0, 0, 0}, {1, 1, 1}, tv::IdentityRotation(), tv::kAllLayers).empty());
-    EXPECT_TRUE(log.Contains("no scene is running"));
-    engine.SetScene(std::make_unique<tv::Scene>("test"));
 }
 
 }  // namespace
