@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -97,7 +98,11 @@ TEST_F(RecordReplay, AScriptedWindowedSessionReplaysHeadlessToTheSameState) {
     const fs::path record = dir / "record.txt";
     const std::string exe = TV_THORNVALE_EXE;
     std::string windowed;
-    ASSERT_EQ(Shell("xvfb-run -a -s '-screen 0 1280x720x24' " + exe + " --scene game --seed 77 --data-dir " +
+    // Sanitizer builds: the GL driver keeps memory to the end, which a leak check cannot tell
+    // from ours; the headless replay below keeps the leak check on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
+    ASSERT_EQ(Shell(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + exe + " --scene game --seed 77 --data-dir " +
                         (dir / "played").string() + " --record " + record.string() + " --script " +
                         (dir / "session.txt").string() + " 2>/dev/null",
                     windowed),
