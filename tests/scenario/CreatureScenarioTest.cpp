@@ -231,7 +231,10 @@ TEST_F(CreatureScenario, NeutralsByDayHostilesByNightAFightAndDaybreak) {
     EXPECT_EQ(fallen["population"]["hostile"], before - 1);
     Run("seconds 5.2");
     bool stillThere = false;
-    for (const Json& c : Dump()["creatures"]) stillThere = stillThere || (c["dying"] == true && tv::Distance(Pos(c["pos"]), foePos) < 0.5f);
+    // The dump is kept: a loop over a member of the temporary would read freed memory.
+    const Json afterFall = Dump();
+    ASSERT_TRUE(afterFall.contains("creatures"));
+    for (const Json& c : afterFall["creatures"]) stillThere = stillThere || (c["dying"] == true && tv::Distance(Pos(c["pos"]), foePos) < 0.5f);
     EXPECT_FALSE(stillThere) << "the fallen creature is gone";
 
     // Daybreak: every hostile creature falls at once and goes, and the neutral ones are topped up.

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,11 +98,11 @@ TEST_F(RecordReplay, AScriptedWindowedSessionReplaysHeadlessToTheSameState) {
     const fs::path record = dir / "record.txt";
     const std::string exe = TV_THORNVALE_EXE;
     std::string windowed;
-    // Sanitizer builds: the GL driver keeps memory to the end, which a leak check cannot tell
-    // from ours; the headless replay below keeps the leak check on.
+    // Sanitizer builds: the GL driver and the desktop bus keep memory to the end, so a windowed
+    // run's leak report says nothing about ours (the headless replay below still checks ours).
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
-    ASSERT_EQ(Shell(env + "xvfb-run -a -s '-screen 0 1280x720x24' " + exe + " --scene game --seed 77 --data-dir " +
+    const std::string noLeaks = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + ":detect_leaks=0' ";
+    ASSERT_EQ(Shell(noLeaks + "xvfb-run -a -s '-screen 0 1280x720x24' " + exe + " --scene game --seed 77 --data-dir " +
                         (dir / "played").string() + " --record " + record.string() + " --script " +
                         (dir / "session.txt").string() + " 2>/dev/null",
                     windowed),
