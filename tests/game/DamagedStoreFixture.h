@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -78,6 +79,13 @@ protected:
 
     // Writes `value` under `key` straight into the file; the shared store is closed first so it
     // reads the file afresh.
+    // An empty data directory holding the good save with one stored value replaced (or removed).
+    void GoodSaveWith(const std::string& key, const std::optional<Raw>& value) {
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        WriteGoodSave();
+        Put(key, value);
+    }
     void Put(const std::string& key, const std::optional<Raw>& value) {
         tv::Prefs::CloseShared();
         tv::Prefs(dataDir).isOpen();  // makes the file and its table

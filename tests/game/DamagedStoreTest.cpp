@@ -30,10 +30,7 @@ TEST_F(DamagedStore, ATextThatIsNotUtf8IsCopiedByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        WriteGoodSave();
-        Put(c.key, Raw::Text(c.text));
+        GoodSaveWith(c.key, Raw::Text(c.text));
         tv::LogCapture log;
         ASSERT_TRUE(EnterGame());
         ExpectNewGameAndAWholeCopy(log, c.fault);
@@ -57,10 +54,7 @@ TEST_F(DamagedStore, ValuesOfOtherKindsAreCopiedAsTheyAre) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        WriteGoodSave();
-        Put(c.key, c.value);
+        GoodSaveWith(c.key, c.value);
         tv::LogCapture log;
         ASSERT_TRUE(EnterGame());
         ExpectNewGameAndAWholeCopy(log, c.fault);
@@ -81,10 +75,7 @@ TEST_F(DamagedStore, RecordsWithAWrongMarkerAreKeptAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        WriteGoodSave();
-        Put("wasSaved", c.marker);
+        GoodSaveWith("wasSaved", c.marker);
         tv::LogCapture log;
         ASSERT_TRUE(EnterGame());
         ExpectNewGameAndAWholeCopy(log, c.fault);
@@ -121,10 +112,7 @@ TEST_F(DamagedStore, PositionsOutsideTheWorldMakeTheSaveDamaged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        WriteGoodSave();
-        Put(c.key, Raw::Text(c.text));
+        GoodSaveWith(c.key, Raw::Text(c.text));
         tv::LogCapture log;
         ASSERT_TRUE(EnterGame());
         ExpectNewGameAndAWholeCopy(log, c.fault);
