@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "bench/StressWorld.h"
 #include "platform/sdl/GlCounters.h"
 #include "platform/sdl/SdlAudio.h"
@@ -150,14 +151,7 @@ const char* Mark(bool met) { return met ? "met" : "NOT MET"; }
 int main(int argc, char** argv) {
     // A sound device that mixes without a sound card, so the mixer's work is counted too.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::unique_ptr<tv::SdlFrontEnd> window;
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-        window = std::make_unique<tv::SdlFrontEnd>();
-        tv::FrontEndOptions options;
-        options.vsync = false;
-        if (!window->Open(options)) window.reset();
-    }
+    std::unique_ptr<tv::SdlFrontEnd> window = bench::OpenBenchWindow();
     std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : "headless (no display: CPU figures only)");
     std::printf("%7s | %9s %11s | %9s %9s | %8s %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
                 "cpu p99", "physics", "drawing", "fps", "spawn us", "worst 2-60");

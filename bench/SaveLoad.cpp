@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/BenchWindow.h"
 #include "bench/StressWorld.h"
 #include "game/GameManager.h"
 #include "platform/sdl/SdlFrontEnd.h"
@@ -67,14 +68,7 @@ const char* Mark(bool met) { return met ? "met" : "NOT MET"; }
 
 int main() {
     tv::Log::SetEcho(false);
-    std::unique_ptr<tv::SdlFrontEnd> window;
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-        window = std::make_unique<tv::SdlFrontEnd>();
-        tv::FrontEndOptions options;
-        options.vsync = false;
-        if (!window->Open(options)) window.reset();
-    }
+    std::unique_ptr<tv::SdlFrontEnd> window = bench::OpenBenchWindow();
     const std::string dir = (std::filesystem::temp_directory_path() / "thornvale_bench_saveload").string();
     std::filesystem::remove_all(dir);
 
