@@ -62,6 +62,8 @@ struct ColliderState {
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
     std::array<int, 3> gridCell{};
+    // The next piece in the same grid cell.
+    ColliderState* nextInCell = nullptr;
 };
 
 struct BodyState {
