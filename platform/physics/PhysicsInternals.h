@@ -56,6 +56,8 @@ struct ColliderState {
     uint32_t stamp = 0;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
+    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
+    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
