@@ -58,12 +58,16 @@ struct ColliderState {
     bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
+    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
+    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
     std::array<int, 3> gridCell{};
+    // The next piece in the same grid cell.
+    ColliderState* nextInCell = nullptr;
 };
 
 struct BodyState {

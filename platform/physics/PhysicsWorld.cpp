@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -496,6 +497,7 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
     if (auto cell = PieceGrid::CellOf(s)) {
         grid.Add(s, *cell);
+        s.spin = UprightSweep::SpinOf(*s.shape, s.object->getWorldTransform());
         return;
     }
     btVector3 lo, hi;
