@@ -53,6 +53,8 @@ struct ColliderState {
     // Waiting to be placed, at this place of the pending list.
     bool pending = false;
     size_t pendingAt = 0;
+    // Its place in the world's list of collider states.
+    size_t listedAt = 0;
     uint32_t stamp = 0;
     // A static placed whose proxy waits to join the resting tree (SettleStatics).
     bool fresh = false;
@@ -175,7 +177,8 @@ struct PhysicsWorld::Impl {
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
+    // Every registered collider's state, each knowing its place here (leaving swaps the last in).
+    std::vector<std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
     // Bodies in registration order, so a run is repeatable.
     std::vector<BodyState*> bodies;

@@ -163,7 +163,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (auto& [c, s] : colliders) Unplace(*s);
+    for (auto& s : colliders) Unplace(*s);
     for (BodyState* b : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
         b->inWorld = false;
@@ -563,10 +563,9 @@ void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [c, s] : impl_->colliders) {
-        auto* collider = const_cast<Collider*>(c);
-        collider->world_ = nullptr;
-        collider->state_ = nullptr;
+    for (auto& s : impl_->colliders) {
+        s->collider->world_ = nullptr;
+        s->collider->state_ = nullptr;
     }
     for (auto& [r, b] : impl_->bodyStates) {
         auto* rb = const_cast<RigidBody*>(r);
@@ -620,7 +619,8 @@ void PhysicsWorld::Register(Collider& collider) {
     s.collider = &collider;
     s.handle.world = impl_.get();
     s.handle.collider = &s;
-    impl_->colliders.emplace(&collider, std::move(state));
+    s.listedAt = impl_->colliders.size();
+    impl_->colliders.push_back(std::move(state));
     collider.world_ = this;
     collider.state_ = &s;
     if (BelongsInWorld(collider)) impl_->MarkPending(s);
@@ -634,7 +634,13 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl_->Unpend(*s);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
-    impl_->colliders.erase(&collider);
+    auto& list = impl_->colliders;
+    const size_t at = s->listedAt;
+    if (at + 1 != list.size()) {
+        std::swap(list[at], list.back());
+        list[at]->listedAt = at;
+    }
+    list.pop_back();
 }
 
 void PhysicsWorld::SetEnabled(Collider& collider, bool enabled) {
