@@ -13,6 +13,7 @@
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -56,14 +57,28 @@ struct ColliderState {
     uint32_t stamp = 0;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
-    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
-    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
     std::array<int, 3> gridCell{};
+};
+
+// The unit pieces in a box of cells around a body's recent move sweeps, so sweeps that stay
+// inside it read them from here instead of looking each cell up again.
+struct NearPieces {
+    PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
+    // The grid's version when they were gathered; a piece placed or taken since voids them.
+    uint32_t gridVersion = 0;
+    struct Entry {
+        PieceGrid::Cell cell;
+        ColliderState* state;
+        // A box piece as the closed-form sweep reads it (`box` false for any other shape).
+        bool box;
+        UprightSweep::Piece piece;
+    };
+    std::vector<Entry> pieces;
 };
 
 struct BodyState {
@@ -91,6 +106,14 @@ struct BodyState {
     btVector3 savedVelocity{0, 0, 0};
     btVector3 driveVelocity{0, 0, 0};
     float friction = 0.5f;
+    // One per solid, in the order of `solids`.
+    std::vector<NearPieces> nearPieces;
+};
+
+// A body's box in the broadphase, for the move sweeps of one step.
+struct BodyBox {
+    btVector3 lo, hi;
+    BodyState* body;
 };
 
 // Pairs between static colliders, between colliders of one body and between layers that do not
@@ -134,7 +157,10 @@ struct PhysicsWorld::Impl {
     // Stepping (PhysicsStep.cpp).
     void PreStep(BodyState& b, float dt);
     // How much of `delta` the body's solids can travel from `pose` before something blocks them.
-    btScalar FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta);
+    btScalar FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta);
+    // The pieces in the cells from `lo` to `hi`, some from around them too, from `near` when it
+    // still holds them.
+    const std::vector<NearPieces::Entry>& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     void CollectTriggers();
@@ -167,6 +193,8 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
+    // The solid bodies' boxes as the step began (see Step).
+    std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in.
     std::vector<ColliderState*> freshStatics;
 
@@ -185,6 +213,8 @@ struct PhysicsWorld::Impl {
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     size_t staticsAddedSinceOptimize = 0;
+    // Counts the grid's changes (pieces placed or taken out), from 1.
+    uint32_t gridVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
 };

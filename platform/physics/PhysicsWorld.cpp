@@ -9,7 +9,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -470,7 +469,7 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
     if (auto cell = PieceGrid::CellOf(s)) {
         grid.Add(s, *cell);
-        s.spin = UprightSweep::SpinOf(*s.shape, s.object->getWorldTransform());
+        ++gridVersion;
         return;
     }
     btVector3 lo, hi;
@@ -479,6 +478,7 @@ void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
+    if (s.inGrid) ++gridVersion;
     grid.Remove(s);
     if (s.rayLeaf) {
         rayStatics.remove(s.rayLeaf);
