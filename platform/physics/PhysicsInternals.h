@@ -61,6 +61,9 @@ struct ColliderState {
     bool offWorld = false;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
+    // A body trigger's box where it was last placed.
+    btVector3 boxLo{0, 0, 0};
+    btVector3 boxHi{0, 0, 0};
     std::array<int, 3> gridCell{};
 };
 
@@ -89,6 +92,10 @@ struct BodyState {
     btVector3 savedVelocity{0, 0, 0};
     btVector3 driveVelocity{0, 0, 0};
     float friction = 0.5f;
+    // The body's pose its triggers were last placed for; while it stays there (a body asleep)
+    // they are left where they are.
+    btTransform triggersAt = btTransform::getIdentity();
+    bool triggersPlaced = false;
 };
 
 // Pairs between static colliders, between colliders of one body and between layers that do not
@@ -135,6 +142,8 @@ struct PhysicsWorld::Impl {
     btScalar FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
+    // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
+    void PlaceTrigger(ColliderState& s, const btTransform& bodyPose);
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
@@ -167,6 +176,17 @@ struct PhysicsWorld::Impl {
     btDbvt rayStatics;
     // Statics placed since the broadphase's resting tree last took them in.
     std::vector<ColliderState*> freshStatics;
+    // What the triggers kept out of the broadphase look through at each step (see
+    // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
+    // with the layers of its solids, and of its solids and triggers together; and the bodies
+    // worth a look for each set of layers a trigger meets.
+    struct OffWorldEntry {
+        BodyState* body;
+        uint32_t solidBits;
+        uint32_t allBits;
+    };
+    std::vector<OffWorldEntry> offWorldEntries;
+    std::vector<std::pair<uint32_t, std::vector<const OffWorldEntry*>>> offWorldCandidates;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;

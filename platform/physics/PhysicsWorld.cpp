@@ -44,6 +44,13 @@ void Walk(SceneObject& root, F&& visit) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two solids at rest (a body asleep on the scenery): Bullet would pass the pair by too, and
+    // its contacts are read by no one until one of them wakes, when this looks again.
+    constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!o0->isActive() && !o1->isActive() && !(o0->getCollisionFlags() & kNoResponse) &&
+        !(o1->getCollisionFlags() & kNoResponse)) {
+        return;
+    }
     auto* h0 = static_cast<Handle*>(o0->getUserPointer());
     auto* h1 = static_cast<Handle*>(o1->getUserPointer());
     // Layers can change after a pair formed; such a pair keeps no contacts.
@@ -359,6 +366,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
 
 void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     b.dirty = false;
+    b.triggersPlaced = false;
     RigidBody& rb = *b.rb;
     if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     const Transform& t = rb.object().transform();
@@ -430,6 +438,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     for (ColliderState* s : b.triggers) {
         if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
         s->object->setWorldTransform(pose * s->local);
+        s->shape->getAabb(s->object->getWorldTransform(), s->boxLo, s->boxHi);
         // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
         // be tested against every static piece its box spans at every step in the broadphase;
         // out of it, its overlaps are looked for among the few bodies instead.
