@@ -54,8 +54,12 @@ struct ColliderState {
     bool pending = false;
     size_t pendingAt = 0;
     uint32_t stamp = 0;
+    // A static placed whose proxy waits to join the resting tree (SettleStatics).
+    bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
+    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
+    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
@@ -65,6 +69,8 @@ struct ColliderState {
     btVector3 boxLo{0, 0, 0};
     btVector3 boxHi{0, 0, 0};
     std::array<int, 3> gridCell{};
+    // The next piece in the same grid cell.
+    ColliderState* nextInCell = nullptr;
 };
 
 struct BodyState {
@@ -147,7 +153,8 @@ struct PhysicsWorld::Impl {
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
-    // Moves statics placed since the last call into the broadphase's resting tree, near to near.
+    // Puts the statics placed since the last call into the broadphase's resting tree, near to
+    // near, and pairs them with the bodies already there.
     void SettleStatics();
     void PlaceForRays(ColliderState& s);
     void UnplaceForRays(ColliderState& s);
@@ -174,7 +181,7 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
-    // Statics placed since the broadphase's resting tree last took them in.
+    // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
     // What the triggers kept out of the broadphase look through at each step (see
     // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
@@ -202,7 +209,6 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
-    size_t staticsAddedSinceOptimize = 0;
     uint32_t stamp = 0;
     bool syncing = false;
 };

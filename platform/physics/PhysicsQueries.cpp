@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 #include <cmath>
 
 #include "platform/core/Log.h"
@@ -29,7 +28,7 @@ struct Accept {
 
     bool operator()(const ColliderState& s) const {
         if (s.trigger && !filter.hitTriggers) return false;
-        if (!(mask & (1u << (s.collider->layer() & 31)))) return false;
+        if (!(mask & (1u << (s.collider->object().layer & 31)))) return false;
         return !IsUnder(s.collider->object(), filter.ignore);
     }
     // A body's compound is worth a closer look if any of its colliders could be reported.
@@ -96,6 +95,27 @@ struct BoxCallback : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> found;
 };
 
+// One Bullet object against the ray.
+struct RayTest {
+    const btTransform& from;
+    const btTransform& to;
+    RayCallback& cb;
+    void operator()(btCollisionObject& o, btCollisionShape* shape) const {
+        btCollisionWorld::rayTestSingle(from, to, &o, shape, o.getWorldTransform(), cb);
+    }
+};
+
+// The statics of the rays' own tree whose boxes the ray crosses.
+struct StaticLeaves final : btDbvt::ICollide {
+    StaticLeaves(const Accept& a, const RayTest& t) : accept(a), test(t) {}
+    void Process(const btDbvtNode* leaf) override {
+        ColliderState& s = *static_cast<ColliderState*>(leaf->data);
+        if (accept(s)) test(*s.object, s.shape);
+    }
+    const Accept& accept;
+    const RayTest& test;
+};
+
 // Bullet's normals on boxes come from an iterative solver; a face hit should give the face's
 // exact axis, since placement adds it to a piece's position.
 btVector3 BoxFaceNormal(const btTransform& pose, const btBoxShape& box, const btVector3& point) {
@@ -128,29 +148,32 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const Accept accept{layerMask, filter};
     // Unit pieces first, by stepping through the cells the ray crosses; the broadphase then only
     // needs to look for something else closer than that.
-    const auto piece = impl_->grid.Raycast(origin, dir, reach, [&accept](const ColliderState& s) { return accept(s); });
+    const auto piece = impl_->grid.Raycast(origin, dir, reach, accept);
     const float bulletReach = piece ? std::min(reach, piece->distance + 1e-3f) : reach;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + dir * bulletReach);
     RayCallback cb(from, to, *impl_, accept);
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-    auto test = [&](btCollisionObject& o, btCollisionShape* shape) {
-        btCollisionWorld::rayTestSingle(fromPose, toPose, &o, shape, o.getWorldTransform(), cb);
-    };
+    const RayTest test{fromPose, toPose, cb};
     // Statics other than unit pieces, through their own tree.
-    struct Leaves : btDbvt::ICollide {
-        std::function<void(ColliderState&)> visit;
-        void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
-    } leaves;
-    leaves.visit = [&](ColliderState& s) {
-        if (accept(s)) test(*s.object, s.shape);
-    };
+    StaticLeaves leaves(accept, test);
     btDbvt::rayTest(impl_->rayStatics.m_root, from, to, leaves);
-    // Bodies and the triggers that move with them, one by one.
+    // Bodies and the triggers that move with them, one by one: first whether their box meets
+    // the box around the ray at all (most are far off), then the ray itself.
     const btVector3 invDir(dir.x != 0.0f ? 1.0f / dir.x : 1e30f, dir.y != 0.0f ? 1.0f / dir.y : 1e30f,
                            dir.z != 0.0f ? 1.0f / dir.z : 1e30f);
     const unsigned int signs[3] = {invDir.x() < 0.0f, invDir.y() < 0.0f, invDir.z() < 0.0f};
+    const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
+    btVector3 rayLo = from, rayHi = from;
+    rayLo.setMin(to);
+    rayHi.setMax(to);
+    rayLo -= slack;
+    rayHi += slack;
     auto crosses = [&](const btVector3& lo, const btVector3& hi) {
+        if (lo.x() > rayHi.x() || lo.y() > rayHi.y() || lo.z() > rayHi.z() || hi.x() < rayLo.x() || hi.y() < rayLo.y() ||
+            hi.z() < rayLo.z()) {
+            return false;
+        }
         const btVector3 bounds[2] = {lo, hi};
         btScalar lambda = 0;
         return btRayAabb2(from, invDir, signs, bounds, lambda, 0.0f, bulletReach);

@@ -1,10 +1,10 @@
-#include <functional>
 #include <algorithm>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -20,13 +20,14 @@ constexpr float kSkin = 0.002f;
 // only surfaces that face against the move.
 struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     MoveSweep(const PhysicsWorld::Impl& w, const BodyState& b, const btVector3& direction)
-        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), world(w), body(b), dir(direction) {}
+        : ClosestConvexResultCallback(btVector3(0, 0, 0), btVector3(0, 0, 0)), world(w), body(b),
+          bodyBits(w.LayerBits(b.handle)), dir(direction) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* h = static_cast<const Handle*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
         if (!h || h->body == &body) return false;
         if (h->collider && h->collider->trigger) return false;
-        return world.PairMeets(body.handle, *h);
+        return world.Meet(bodyBits, world.LayerBits(*h));
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -34,7 +35,7 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderState* s = h ? world.ColliderAt(*h, child) : nullptr;
         if (!s || s->trigger) return m_closestHitFraction;
-        if (!world.Meet(world.LayerBits(body.handle), 1u << (s->collider->layer() & 31))) return m_closestHitFraction;
+        if (!world.Meet(bodyBits, 1u << (s->collider->layer() & 31))) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir) > -0.1f) return m_closestHitFraction;
@@ -43,7 +44,17 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
 
     const PhysicsWorld::Impl& world;
     const BodyState& body;
+    // The moving body's layers, read once for the whole sweep.
+    uint32_t bodyBits;
     btVector3 dir;
+};
+
+// Hands each static the rays' tree holds in the box to `visit`.
+template <class F>
+struct LeafVisitor : btDbvt::ICollide {
+    explicit LeafVisitor(F& f) : visit(f) {}
+    void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+    F& visit;
 };
 
 }  // namespace
@@ -72,12 +83,29 @@ btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform&
             if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
             btCollisionWorld::objectQuerySingle(cast, from, to, &o, shape, o.getWorldTransform(), sweep, 0);
         };
-        grid.ForEachIn(FromBt(lo), FromBt(hi), [&](ColliderState& piece) { test(*piece.object, piece.shape); });
-        struct Leaves : btDbvt::ICollide {
-            std::function<void(ColliderState&)> visit;
-            void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
-        } leaves;
-        leaves.visit = [&](ColliderState& other) { test(*other.object, other.shape); };
+        // An upright capsule or ball meets unit pieces in closed form; anything else, or a
+        // start already inside a piece, goes through Bullet's sweep.
+        const UprightSweep upright(*cast, from, to);
+        grid.ForEachIn(FromBt(lo), FromBt(hi), [&](ColliderState& piece) {
+            btCollisionObject& o = *piece.object;
+            if (!upright.valid() || piece.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, piece.shape);
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
+            UprightSweep::Hit hit;
+            switch (upright.Against(static_cast<const btBoxShape&>(*piece.shape), o.getWorldTransform(), piece.spin, hit)) {
+                case UprightSweep::Outcome::Miss: return;
+                case UprightSweep::Outcome::Hit:
+                    if (hit.fraction < sweep.m_closestHitFraction) {
+                        btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+                        sweep.addSingleResult(r, true);
+                    }
+                    return;
+                case UprightSweep::Outcome::Unsure:
+                    btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
+                    return;
+            }
+        });
+        auto visitStatic = [&](ColliderState& other) { test(*other.object, other.shape); };
+        LeafVisitor leaves(visitStatic);
         rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
         for (BodyState* o : bodies) {
             if (o == &b || !o->inWorld || !o->body || o->solids.empty()) continue;

@@ -1,0 +1,157 @@
+// The closed-form sweep of an upright capsule or sphere against a unit piece must stop where
+// Bullet's general convex sweep stops, with the same normal, and miss where it misses: over a
+// table of approaches (faces, edges, corners, from above, grazing, moving away, too short) and
+// a seeded scatter of them, for exact and rounded piece turns.
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/physics/UprightSweep.h"
+
+namespace {
+
+using tv::UprightSweep;
+
+struct Answer {
+    bool hit = false;
+    btScalar fraction = 1;
+    btVector3 normal{0, 0, 0};
+};
+
+class UprightSweepTest : public ::testing::Test {
+protected:
+    UprightSweepTest() {
+        // A unit piece as the world builds one: its margin sits inside the box.
+        piece.setMargin(0.04f);
+        object.setCollisionShape(&piece);
+    }
+
+    // Bullet's answer for the cast against the piece at `pose`.
+    Answer General(const btConvexShape& cast, const btTransform& from, const btTransform& to, const btTransform& pose) {
+        object.setWorldTransform(pose);
+        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+        btCollisionWorld::objectQuerySingle(&cast, from, to, &object, &piece, pose, result, 0);
+        Answer a;
+        a.hit = result.hasHit();
+        if (a.hit) {
+            a.fraction = result.m_closestHitFraction;
+            a.normal = result.m_hitNormalWorld;
+        }
+        return a;
+    }
+
+    enum class Seen { LeftToGeneral, Miss, Hit };
+
+    // Both sweeps over one move.
+    Seen Compare(const btConvexShape& cast, const btVector3& start, const btVector3& move, const btTransform& pose,
+                 const std::string& label) {
+        SCOPED_TRACE(label);
+        const btTransform from(btQuaternion::getIdentity(), start);
+        const btTransform to(btQuaternion::getIdentity(), start + move);
+        const UprightSweep sweep(cast, from, to);
+        EXPECT_TRUE(sweep.valid());
+        UprightSweep::Hit hit;
+        const auto outcome = sweep.Against(piece, pose, UprightSweep::SpinOf(piece, pose), hit);
+        if (outcome == UprightSweep::Outcome::Unsure) return Seen::LeftToGeneral;
+        const Answer expected = General(cast, from, to, pose);
+        EXPECT_EQ(outcome == UprightSweep::Outcome::Hit, expected.hit);
+        if (expected.hit && outcome == UprightSweep::Outcome::Hit) {
+            // Both stop within the general sweep's own closeness of a thousandth of a unit.
+            EXPECT_NEAR(hit.fraction, expected.fraction, 1e-4f / std::max<btScalar>(move.length(), 1e-3f));
+            EXPECT_GT(hit.normal.dot(expected.normal), 0.999f);
+        }
+        return expected.hit ? Seen::Hit : Seen::Miss;
+    }
+
+    btBoxShape piece{btVector3(0.5f, 0.5f, 0.5f)};
+    btCollisionObject object;
+};
+
+TEST_F(UprightSweepTest, StopsWhereTheGeneralSweepStopsOverATableOfApproaches) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btSphereShape ball(0.3f);
+    const btTransform piece(btQuaternion::getIdentity(), btVector3(3, 1, -2));
+    const btVector3 p = piece.getOrigin();
+    struct Case {
+        const char* name;
+        const btConvexShape* cast;
+        btVector3 start;  // from the piece's centre
+        btVector3 move;
+    };
+    const Case cases[] = {
+        {"walking into a face", &walker, {-1.5f, 0.2f, 0}, {0.6f, 0, 0}},
+        {"a short step short of a face", &walker, {-1.5f, 0.2f, 0}, {0.3f, 0, 0}},
+        {"walking into a face along z", &walker, {0.1f, -0.3f, 2.0f}, {0, 0, -1.5f}},
+        {"walking into an edge", &walker, {-1.4f, 0.2f, -1.4f}, {1.0f, 0, 1.0f}},
+        {"glancing along an edge", &walker, {-1.3f, 0.2f, -0.95f}, {1.5f, 0, 0.05f}},
+        {"passing beside it", &walker, {-1.5f, 0.2f, 1.2f}, {3.0f, 0, 0}},
+        {"walking away", &walker, {-1.2f, 0.2f, 0}, {-0.5f, 0, 0}},
+        {"sliding along its side", &walker, {-1.2f, 0.2f, -2.0f}, {0, 0, 4.0f}},
+        {"stepping over it", &walker, {-1.5f, 1.4f, 0}, {3.0f, 0, 0}},
+        {"catching its top edge", &walker, {-1.5f, 1.25f, 0}, {3.0f, 0, 0}},
+        {"falling onto its top", &walker, {0.2f, 2.5f, -0.1f}, {0, -2.0f, 0}},
+        {"falling onto a top corner", &walker, {0.8f, 2.5f, 0.8f}, {0, -2.0f, 0}},
+        {"rising into it from below", &walker, {0.0f, -2.0f, 0.3f}, {0, 1.5f, 0}},
+        {"a long diagonal move", &walker, {-6.0f, 0.4f, -5.0f}, {12.0f, 0.1f, 10.0f}},
+        {"a ball into a face", &ball, {-1.0f, 0.1f, 0.2f}, {1.0f, 0, 0}},
+        {"a ball into a corner", &ball, {-1.0f, 1.0f, -1.0f}, {0.8f, -0.8f, 0.8f}},
+        {"a ball grazing a corner", &ball, {-1.0f, 0.79f, -0.79f}, {2.0f, 0, 0}},
+        {"a ball falling past it", &ball, {0.9f, 2.0f, 0.0f}, {0, -4.0f, 0}},
+    };
+    for (const Case& c : cases) EXPECT_NE(Compare(*c.cast, p + c.start, c.move, piece, c.name), Seen::LeftToGeneral);
+}
+
+TEST_F(UprightSweepTest, AgreesOverAScatterOfMovesAndTurnedPieces) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btCapsuleShape tall(0.3f, 1.4f);
+    const btSphereShape ball(0.25f);
+    const btConvexShape* casts[] = {&walker, &tall, &ball};
+    // A quarter turn carries rounding in its matrix; the general sweep reads a trace of spin in it.
+    const btTransform poses[] = {btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 0)),
+                                 btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(5, -1, 2)),
+                                 btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_PI), btVector3(-3, 2, 0))};
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
+    int compared = 0, hits = 0;
+    for (int i = 0; i < 600; ++i) {
+        const btConvexShape& cast = *casts[i % 3];
+        const btTransform& pose = poses[(i / 3) % 3];
+        const btVector3 start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
+        // Mostly towards the piece, as walls are met, some anywhere.
+        btVector3 move(stride(rng), 0.3f * stride(rng), stride(rng));
+        if (unit(rng) < 0.6f) move = (pose.getOrigin() - start) * (0.3f + 1.2f * unit(rng)) + btVector3(0, 0, 0.2f * stride(rng));
+        const Seen seen = Compare(cast, start, move, pose, "case " + std::to_string(i));
+        if (seen != Seen::LeftToGeneral) ++compared;
+        if (seen == Seen::Hit) ++hits;
+    }
+    // Overlapping starts go to the general sweep; the rest are answered here, and many hit.
+    EXPECT_GT(compared, 450);
+    EXPECT_GT(hits, 150);
+}
+
+TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btBoxShape crate(btVector3(0.3f, 0.4f, 0.5f));
+    const btTransform tilted(btQuaternion(btVector3(1, 0, 0), 0.3f), btVector3(0, 0, 0));
+    const btTransform turned(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(0, 0, 0));
+    btTransform moved = tilted;
+    moved.setOrigin(btVector3(1, 0, 0));
+    EXPECT_FALSE(UprightSweep(walker, tilted, moved).valid());
+    moved = turned;
+    moved.setOrigin(btVector3(1, 0, 0));
+    EXPECT_TRUE(UprightSweep(walker, turned, moved).valid());
+    EXPECT_FALSE(UprightSweep(crate, turned, moved).valid());
+    // Starting inside the piece is the general sweep's to judge.
+    const btTransform inside(btQuaternion::getIdentity(), btVector3(0.1f, 0.2f, 0));
+    const btTransform on(btQuaternion::getIdentity(), btVector3(1.1f, 0.2f, 0));
+    UprightSweep::Hit hit;
+    EXPECT_EQ(UprightSweep(walker, inside, on).Against(piece, btTransform::getIdentity(), 0, hit),
+              UprightSweep::Outcome::Unsure);
+}
+
+}  // namespace
