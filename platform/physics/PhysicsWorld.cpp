@@ -554,8 +554,10 @@ void PhysicsWorld::OnLoaded() {
     impl_->staticsAddedSinceOptimize = 0;
 }
 
-void PhysicsWorld::Sync() {
-    Impl& w = *impl_;
+void PhysicsWorld::Sync() { impl_->Sync(true); }
+
+void PhysicsWorld::Impl::Sync(bool bodySettings) {
+    Impl& w = *this;
     if (w.syncing) return;
     w.syncing = true;
     std::vector<SceneObject*> moved = w.scene.TakeChangedTransforms();
@@ -575,6 +577,10 @@ void PhysicsWorld::Sync() {
     }
     for (BodyState* b : w.bodies) {
         if (!b->inWorld) continue;
+        if (!bodySettings) {
+            if (b->dirty) w.Rebuild(*b);
+            continue;
+        }
         const RigidBody& rb = *b->rb;
         const bool changed = rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
                              rb.drag != b->drag || rb.angularDrag != b->angularDrag ||
