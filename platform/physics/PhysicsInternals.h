@@ -54,6 +54,8 @@ struct ColliderState {
     bool pending = false;
     size_t pendingAt = 0;
     uint32_t stamp = 0;
+    // A static placed whose proxy waits to join the resting tree (SettleStatics).
+    bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
     // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
@@ -147,7 +149,8 @@ struct PhysicsWorld::Impl {
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
-    // Moves statics placed since the last call into the broadphase's resting tree, near to near.
+    // Puts the statics placed since the last call into the broadphase's resting tree, near to
+    // near, and pairs them with the bodies already there.
     void SettleStatics();
     void PlaceForRays(ColliderState& s);
     void UnplaceForRays(ColliderState& s);
@@ -174,7 +177,7 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
-    // Statics placed since the broadphase's resting tree last took them in.
+    // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
@@ -191,7 +194,6 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
-    size_t staticsAddedSinceOptimize = 0;
     uint32_t stamp = 0;
     bool syncing = false;
 };
