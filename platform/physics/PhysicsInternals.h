@@ -123,6 +123,11 @@ struct PhysicsWorld::Impl {
     // The world pose of a placed collider as Bullet holds it.
     btTransform PlacedPose(const ColliderState& s) const;
 
+    // Brings the world up to date with the scene (PhysicsWorld::Sync). Without `bodySettings`,
+    // changes to bodies' mass, drag, gravity, kinematic flag and frozen axes wait for the next
+    // step or full sync: rays do not see them, and a ray need not look at every body's fields.
+    void Sync(bool bodySettings);
+
     // Placement (PhysicsWorld.cpp).
     void MarkPending(ColliderState& s);
     void MarkPending(BodyState& b);

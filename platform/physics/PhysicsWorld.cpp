@@ -588,8 +588,10 @@ void PhysicsWorld::OnLoaded() {
     Sync();
 }
 
-void PhysicsWorld::Sync() {
-    Impl& w = *impl_;
+void PhysicsWorld::Sync() { impl_->Sync(true); }
+
+void PhysicsWorld::Impl::Sync(bool bodySettings) {
+    Impl& w = *this;
     if (w.syncing) return;
     w.syncing = true;
     std::vector<SceneObject*> moved = w.scene.TakeChangedTransforms();
@@ -611,6 +613,10 @@ void PhysicsWorld::Sync() {
     w.SettleStatics();
     for (BodyState* b : w.bodies) {
         if (!b->inWorld) continue;
+        if (!bodySettings) {
+            if (b->dirty) w.Rebuild(*b);
+            continue;
+        }
         const RigidBody& rb = *b->rb;
         const bool changed = rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
                              rb.drag != b->drag || rb.angularDrag != b->angularDrag ||
