@@ -1,12 +1,20 @@
 // Physics cost in a world the size of the game's: 20,000 static unit pieces (a 100 x 100 floor
-// of ground and 10,000 blocks on it), with and without 50 dynamic creatures.
+// of ground and 10,000 blocks on it), with and without 50 dynamic creatures; then the game's
+// rays in the stress world (the real island with placed blocks, resources and walkers).
+// `bench_PhysicsRay --stress-only [blocks...]` runs the stress-world rays alone.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+
+#include "bench/StressWorld.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -166,10 +174,81 @@ void Summary() {
     std::printf("step, no dynamic body: %.3f us per step\n", stepSceneryUs);
 }
 
+namespace {
+
+// The median time of one ray of `rays`, each cast `rounds` times over.
+template <class F>
+double MedianUs(size_t count, int rounds, F&& ray) {
+    std::vector<double> us;
+    us.reserve(count * rounds);
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < count; ++i) {
+            const auto t = std::chrono::steady_clock::now();
+            ray(i);
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t).count());
+        }
+    }
+    std::nth_element(us.begin(), us.begin() + us.size() / 2, us.end());
+    return us[us.size() / 2];
+}
+
+// The game's strike, build and creature-placement rays in the stress world of `blocks` blocks,
+// cast from eye height over the block area after the walkers have walked a second.
+void StressRays(int blocks) {
+    tv::Engine engine;
+    bench::StressWorld w;
+    if (!bench::BuildStressWorld(engine, w, blocks)) {
+        std::printf("stress world: %s\n", w.error.c_str());
+        return;
+    }
+    for (int frame = 0; frame < 60; ++frame) {
+        bench::Walk(w, frame);
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    tv::PhysicsWorld& world = w.scene().System<tv::PhysicsWorld>();
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> pos(-40.0f, 40.0f), angle(0.0f, 6.2831853f), pitch(-0.6f, 0.2f);
+    std::vector<std::pair<tv::Vec3, tv::Vec3>> rays;
+    for (int i = 0; i < 4000; ++i) {
+        const tv::Vec3 p(pos(rng), 60.0f, pos(rng));
+        auto ground = world.Raycast(p, {0, -1, 0}, 120.0f, bench::L::kBuildMask);
+        const float a = angle(rng);
+        rays.emplace_back(tv::Vec3(p.x, ground ? ground->point.y + 1.6f : 3.0f, p.z),
+                          glm::normalize(tv::Vec3(std::sin(a), pitch(rng), std::cos(a))));
+    }
+    int hits = 0;
+    for (const auto& r : rays) hits += world.Raycast(r.first, r.second, 5.0f, bench::L::kStrikeMask).has_value();
+    const double strike = MedianUs(rays.size(), 10, [&](size_t i) {
+        benchmark::DoNotOptimize(world.Raycast(rays[i].first, rays[i].second, 5.0f, bench::L::kStrikeMask));
+    });
+    const double build = MedianUs(rays.size(), 10, [&](size_t i) {
+        benchmark::DoNotOptimize(world.Raycast(rays[i].first, rays[i].second, 5.0f, bench::L::kBuildMask));
+    });
+    const double place = MedianUs(rays.size(), 10, [&](size_t i) {
+        const tv::Vec3 from(rays[i].first.x, 20.0f, rays[i].first.z);
+        benchmark::DoNotOptimize(world.Raycast(from, {0, -1, 0}, 60.0f, bench::L::kPlacementMask));
+    });
+    std::printf("stress world, %5d blocks: rays (median) strike %.2f us (goal <= 2 us) %s, build %.2f us, "
+                "creature placement %.2f us; %.0f%% of strikes hit (%zu statics, %zu bodies)\n",
+                blocks, strike, strike <= 2.0 ? "met" : "NOT MET", build, place, 100.0 * hits / rays.size(),
+                world.staticColliderCount(), world.bodyCount());
+    engine.SetScene(nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    std::vector<int> sizes = {0, 5000, 50000};
+    if (argc > 1 && std::string(argv[1]) == "--stress-only") {
+        if (argc > 2) sizes.clear();
+        for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+        for (int blocks : sizes) StressRays(blocks);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     Summary();
+    for (int blocks : sizes) StressRays(blocks);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "world/WorldManager.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -100,8 +101,16 @@ WorldData WorldManager::GetData() const {
 }
 
 void WorldManager::SetData(const WorldData& data) {
+    // The templates by id, looked up once rather than once a saved object; the first template
+    // with an id wins, as in GetObjectPrefab.
+    std::unordered_map<int32_t, const tv::Template*> prefabs;
+    for (const tv::TemplateRef<StoredObject>& prefab : storedObjectPrefabs) {
+        if (!prefab) continue;
+        if (const std::optional<int32_t> id = TemplateId(*prefab.templ)) prefabs.emplace(*id, prefab.get());
+    }
     for (const StoredObjectData& record : data.storedObjects) {
-        const tv::Template* prefab = GetObjectPrefab(record._id);
+        const auto found = prefabs.find(record._id);
+        const tv::Template* prefab = found == prefabs.end() ? nullptr : found->second;
         if (!prefab) {
             tv::Log::Warning("WorldManager: no stored-object template with id " + std::to_string(record._id) +
                              "; that saved object is skipped");

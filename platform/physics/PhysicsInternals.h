@@ -55,6 +55,8 @@ struct ColliderState {
     bool pending = false;
     size_t pendingAt = 0;
     uint32_t stamp = 0;
+    // A static placed whose proxy waits to join the resting tree (SettleStatics).
+    bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
@@ -62,7 +64,12 @@ struct ColliderState {
     bool offWorld = false;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
+    // A body trigger's box where it was last placed.
+    btVector3 boxLo{0, 0, 0};
+    btVector3 boxHi{0, 0, 0};
     std::array<int, 3> gridCell{};
+    // The next piece in the same grid cell.
+    ColliderState* nextInCell = nullptr;
 };
 
 // The unit pieces in a box of cells around a body's recent move sweeps, so sweeps that stay
@@ -106,6 +113,10 @@ struct BodyState {
     btVector3 savedVelocity{0, 0, 0};
     btVector3 driveVelocity{0, 0, 0};
     float friction = 0.5f;
+    // The body's pose its triggers were last placed for; while it stays there (a body asleep)
+    // they are left where they are.
+    btTransform triggersAt = btTransform::getIdentity();
+    bool triggersPlaced = false;
     // One per solid, in the order of `solids`.
     std::vector<NearPieces> nearPieces;
 };
@@ -135,6 +146,11 @@ struct PhysicsWorld::Impl {
     // The world pose of a placed collider as Bullet holds it.
     btTransform PlacedPose(const ColliderState& s) const;
 
+    // Brings the world up to date with the scene (PhysicsWorld::Sync). Without `bodySettings`,
+    // changes to bodies' mass, drag, gravity, kinematic flag and frozen axes wait for the next
+    // step or full sync: rays do not see them, and a ray need not look at every body's fields.
+    void Sync(bool bodySettings);
+
     // Placement (PhysicsWorld.cpp).
     void MarkPending(ColliderState& s);
     void MarkPending(BodyState& b);
@@ -163,10 +179,13 @@ struct PhysicsWorld::Impl {
     const std::vector<NearPieces::Entry>& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
+    // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
+    void PlaceTrigger(ColliderState& s, const btTransform& bodyPose);
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
-    // Moves statics placed since the last call into the broadphase's resting tree, near to near.
+    // Puts the statics placed since the last call into the broadphase's resting tree, near to
+    // near, and pairs them with the bodies already there.
     void SettleStatics();
     void PlaceForRays(ColliderState& s);
     void UnplaceForRays(ColliderState& s);
@@ -195,8 +214,19 @@ struct PhysicsWorld::Impl {
     btDbvt rayStatics;
     // The solid bodies' boxes as the step began (see Step).
     std::vector<BodyBox> bodyBoxes;
-    // Statics placed since the broadphase's resting tree last took them in.
+    // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // What the triggers kept out of the broadphase look through at each step (see
+    // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
+    // with the layers of its solids, and of its solids and triggers together; and the bodies
+    // worth a look for each set of layers a trigger meets.
+    struct OffWorldEntry {
+        BodyState* body;
+        uint32_t solidBits;
+        uint32_t allBits;
+    };
+    std::vector<OffWorldEntry> offWorldEntries;
+    std::vector<std::pair<uint32_t, std::vector<const OffWorldEntry*>>> offWorldCandidates;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
@@ -212,7 +242,6 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
-    size_t staticsAddedSinceOptimize = 0;
     // Counts the grid's changes (pieces placed or taken out), from 1.
     uint32_t gridVersion = 1;
     uint32_t stamp = 0;

@@ -169,10 +169,17 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
 void PhysicsWorld::Impl::PlaceBodyTriggers(BodyState& b) {
     if (b.triggers.empty() || !b.body) return;
     const btTransform& pose = b.body->getWorldTransform();
-    for (ColliderState* s : b.triggers) {
-        s->object->setWorldTransform(pose * s->local);
-        if (s->object->getBroadphaseHandle()) world.updateSingleAabb(s->object.get());
-    }
+    // Not moved since they were placed (a body asleep): they are where they belong.
+    if (b.triggersPlaced && pose == b.triggersAt) return;
+    for (ColliderState* s : b.triggers) PlaceTrigger(*s, pose);
+    b.triggersAt = pose;
+    b.triggersPlaced = true;
+}
+
+void PhysicsWorld::Impl::PlaceTrigger(ColliderState& s, const btTransform& bodyPose) {
+    s.object->setWorldTransform(bodyPose * s.local);
+    s.shape->getAabb(s.object->getWorldTransform(), s.boxLo, s.boxHi);
+    if (s.object->getBroadphaseHandle()) world.updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::Impl::PreStep(BodyState& b, float dt) {
@@ -282,82 +289,87 @@ struct OffWorldCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Whether a sphere trigger cannot reach into a box: a cheap no before the exact test, for the
+// wide wake-up spheres of creatures asleep far away, whose boxes reach much further than they do.
+bool SphereMisses(const ColliderState& t, const btVector3& lo, const btVector3& hi) {
+    if (t.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const btScalar r = static_cast<const btSphereShape*>(t.shape)->getRadius();
+    const btVector3& c = t.object->getWorldTransform().getOrigin();
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar out = c[i] < lo[i] ? lo[i] - c[i] : (c[i] > hi[i] ? c[i] - hi[i] : 0);
+        d2 += out * out;
+    }
+    return d2 > r * r;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::CollectOffWorldTriggers() {
-    // Each body's layers and each trigger's box, worked out once a step: the pairs below are
-    // every trigger kept out against every body, so the inner loop must be a few bit tests.
-    struct TriggerBox {
-        ColliderState* state;
-        uint32_t bit;
-        btVector3 lo, hi;
-    };
-    struct BodyEntry {
-        BodyState* body;
-        uint32_t solidBits;
-        // The layers of its solids and of its triggers together.
-        uint32_t allBits;
-        size_t firstTrigger, endTrigger;
-    };
-    std::vector<BodyEntry> entries;
-    std::vector<TriggerBox> boxes;
+    // The pairs below are every trigger kept out against every body, so the inner loop must be
+    // a few bit tests. Each trigger's box was kept where it was last placed.
     bool anyOffWorld = false;
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
-        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
-        BodyEntry e{b, solidBits, solidBits, boxes.size(), boxes.size()};
-        for (ColliderState* t : b->triggers) {
-            TriggerBox box{t, 1u << (t->collider->layer() & 31), {}, {}};
-            t->shape->getAabb(t->object->getWorldTransform(), box.lo, box.hi);
-            boxes.push_back(box);
-            e.allBits |= box.bit;
-            anyOffWorld = anyOffWorld || t->offWorld;
-        }
-        e.endTrigger = boxes.size();
-        entries.push_back(e);
+        for (const ColliderState* t : b->triggers) anyOffWorld = anyOffWorld || t->offWorld;
+        if (anyOffWorld) break;
     }
     if (!anyOffWorld) return;
+    std::vector<OffWorldEntry>& entries = offWorldEntries;
+    entries.clear();
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body) continue;
+        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
+        OffWorldEntry e{b, solidBits, solidBits};
+        for (const ColliderState* t : b->triggers) e.allBits |= 1u << (t->collider->layer() & 31);
+        entries.push_back(e);
+    }
     // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
-    // (a creature's senses meet the player's body alone).
-    std::vector<std::pair<uint32_t, std::vector<const BodyEntry*>>> candidates;
-    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const BodyEntry*>& {
-        for (const auto& [mask, list] : candidates) {
-            if (mask == wanted) return list;
+    // (a creature's senses meet the player's body alone). The lists keep their room from step
+    // to step; `sets` of them are in use this step.
+    size_t sets = 0;
+    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const OffWorldEntry*>& {
+        for (size_t i = 0; i < sets; ++i) {
+            if (offWorldCandidates[i].first == wanted) return offWorldCandidates[i].second;
         }
-        std::vector<const BodyEntry*> list;
-        for (const BodyEntry& e : entries) {
+        if (sets == offWorldCandidates.size()) offWorldCandidates.emplace_back();
+        auto& [mask, list] = offWorldCandidates[sets++];
+        mask = wanted;
+        list.clear();
+        for (const OffWorldEntry& e : entries) {
             if (e.allBits & wanted) list.push_back(&e);
         }
-        candidates.emplace_back(wanted, std::move(list));
-        return candidates.back().second;
+        return list;
     };
-    for (const BodyEntry& be : entries) {
-        for (size_t ti = be.firstTrigger; ti < be.endTrigger; ++ti) {
-            const TriggerBox& tb = boxes[ti];
-            ColliderState* t = tb.state;
+    for (const OffWorldEntry& be : entries) {
+        for (ColliderState* t : be.body->triggers) {
             if (!t->offWorld) continue;
-            const uint32_t wanted = meets[__builtin_ctz(tb.bit)];
+            const uint32_t bit = 1u << (t->collider->layer() & 31);
+            const uint32_t wanted = meets[__builtin_ctz(bit)];
             auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
-                if (!TestAabbAgainstAabb2(tb.lo, tb.hi, lo, hi)) return;
+                if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) return;
                 OffWorldCallback cb(*t->object, *this);
                 world.contactPairTest(t->object.get(), &other, cb);
                 for (ColliderState* s : cb.found) {
-                    if (s == t || !Meet(tb.bit, 1u << (s->collider->layer() & 31))) continue;
+                    if (s == t || !Meet(bit, 1u << (s->collider->layer() & 31))) continue;
                     triggers.Touch(*t->collider, *s->collider);
                 }
             };
-            for (const BodyEntry* other : candidatesFor(wanted)) {
-                const BodyEntry& oe = *other;
+            for (const OffWorldEntry* other : candidatesFor(wanted)) {
+                const OffWorldEntry& oe = *other;
                 if (oe.body == be.body) continue;
                 if (oe.solidBits & wanted) {
                     btVector3 lo, hi;
                     oe.body->body->getAabb(lo, hi);
                     test(*oe.body->body, lo, hi);
                 }
-                for (size_t ui = oe.firstTrigger; ui < oe.endTrigger; ++ui) {
-                    const TriggerBox& ub = boxes[ui];
+                for (ColliderState* u : oe.body->triggers) {
                     // Two triggers kept out are looked at once, from the earlier body's side.
-                    if (ub.state->offWorld && oe.body < be.body) continue;
-                    if (!(ub.bit & wanted)) continue;
-                    test(*ub.state->object, ub.lo, ub.hi);
+                    if (u->offWorld && oe.body < be.body) continue;
+                    if (!((1u << (u->collider->layer() & 31)) & wanted)) continue;
+                    test(*u->object, u->boxLo, u->boxHi);
                 }
             }
         }

@@ -16,8 +16,6 @@ namespace {
 
 // Bullet pads every bounding box by this much, so contacts begin just before shapes touch.
 constexpr float kAabbPad = 0.02f;
-// After a bulk load of this many statics the broadphase tree is rebuilt balanced.
-constexpr size_t kOptimizeAfter = 256;
 
 bool BelongsInWorld(const Collider& c) { return c.IsEnabled() && c.object().IsActiveInHierarchy(); }
 
@@ -44,6 +42,13 @@ void Walk(SceneObject& root, F&& visit) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two solids at rest (a body asleep on the scenery): Bullet would pass the pair by too, and
+    // its contacts are read by no one until one of them wakes, when this looks again.
+    constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!o0->isActive() && !o1->isActive() && !(o0->getCollisionFlags() & kNoResponse) &&
+        !(o1->getCollisionFlags() & kNoResponse)) {
+        return;
+    }
     auto* h0 = static_cast<Handle*>(o0->getUserPointer());
     auto* h1 = static_cast<Handle*>(o1->getUserPointer());
     // Layers can change after a pair formed; such a pair keeps no contacts.
@@ -84,13 +89,7 @@ uint32_t Spread(uint32_t v) {
     return v;
 }
 
-// The broadphase keeps its proxies in per-stage lists; these mirror its own list helpers.
-void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
-    if (item->links[0]) item->links[0]->links[1] = item->links[1];
-    else list = item->links[1];
-    if (item->links[1]) item->links[1]->links[0] = item->links[0];
-}
-
+// The broadphase keeps its proxies in per-stage lists; this mirrors its own list helper.
 void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     item->links[0] = nullptr;
     item->links[1] = list;
@@ -98,21 +97,34 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     list = item;
 }
 
+// The pairs a fresh static forms with the bodies and body triggers already in the broadphase,
+// found from the few bodies' side: each body's box against the resting tree, keeping the fresh
+// statics it meets.
+struct FreshStaticPairs : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btBroadphaseProxy* body = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        auto* proxy = static_cast<btDbvtProxy*>(leaf->data);
+        auto* h = static_cast<Handle*>(static_cast<btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+        if (h && h->collider && h->collider->fresh) cache->addOverlappingPair(proxy, body);
+    }
+};
+
 }  // namespace
 
 void PhysicsWorld::Impl::SettleStatics() {
-    // Fresh statics wait in the broadphase's tree of moving proxies until they have rested for
-    // a few steps, then go over to its resting tree one by one, in the order they came, which
-    // leaves that tree lopsided until a rebuild that takes long on large worlds. Moving them
-    // over now, near to near (in Morton order of their centres), builds a balanced resting tree
-    // at once and leaves nothing for the first steps of play.
+    // Fresh statics go straight into the broadphase's resting tree, near to near (in Morton
+    // order of their centres, then shuffled), which builds it balanced at once: no per-piece
+    // search of both trees for pairs that static scenery never forms, no wait in the tree of
+    // moving proxies and no rebuild over the first steps of play.
     std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
     std::vector<ColliderState*> placed;
     placed.swap(freshStatics);
+    fresh.reserve(placed.size());
     for (ColliderState* s : placed) {
-        if (s->placement != Placement::Static || !s->object) continue;
+        if (s->placement != Placement::Static || !s->object || !s->fresh) continue;
         auto* proxy = static_cast<btDbvtProxy*>(s->object->getBroadphaseHandle());
-        if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT) continue;
+        if (!proxy) continue;
         const btVector3 c = (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f;
         auto cell = [](btScalar v) { return static_cast<uint32_t>(std::clamp(v + 512.0f, 0.0f, 1023.0f)); };
         const uint64_t code = Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
@@ -122,12 +134,26 @@ void PhysicsWorld::Impl::SettleStatics() {
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
     for (auto& [code, proxy] : fresh) {
-        broadphase.m_sets[0].remove(proxy->leaf);
-        ListRemove(proxy, broadphase.m_stageRoots[proxy->stage]);
         proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
         proxy->stage = btDbvtBroadphase::STAGECOUNT;
         ListAppend(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
     }
+    // Bodies already in the world meet the fresh statics under them now, as a proxy made the
+    // usual way would have at once.
+    FreshStaticPairs pairs;
+    pairs.cache = broadphase.getOverlappingPairCache();
+    auto meet = [&](btCollisionObject* o) {
+        auto* proxy = static_cast<btDbvtProxy*>(o ? o->getBroadphaseHandle() : nullptr);
+        if (!proxy || !proxy->leaf) return;
+        pairs.body = proxy;
+        broadphase.m_sets[1].collideTV(broadphase.m_sets[1].m_root, proxy->leaf->volume, pairs);
+    };
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body) continue;
+        meet(b->body.get());
+        for (ColliderState* t : b->triggers) meet(t->object.get());
+    }
+    for (ColliderState* s : placed) s->fresh = false;
     broadphase.m_needcleanup = true;
 }
 
@@ -273,9 +299,13 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     btVector3 lo, hi;
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
-    s.object->setBroadphaseHandle(broadphase.createProxy(lo - pad, hi + pad, s.shape->getShapeType(), s.object.get(),
-                                                         btBroadphaseProxy::DefaultFilter,
-                                                         btBroadphaseProxy::AllFilter, &dispatcher));
+    // The proxy joins the resting tree with the rest of this batch (SettleStatics).
+    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+        btDbvtProxy(lo - pad, hi + pad, s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    proxy->m_uniqueId = ++broadphase.m_gid;
+    proxy->leaf = nullptr;
+    s.object->setBroadphaseHandle(proxy);
+    s.fresh = true;
     PlaceForRays(s);
     freshStatics.push_back(&s);
     ++staticCount;
@@ -287,7 +317,6 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
             if (b->inWorld && !b->triggers.empty()) b->dirty = true;
         }
     }
-    ++staticsAddedSinceOptimize;
 }
 
 void PhysicsWorld::Impl::Unplace(ColliderState& s) {
@@ -295,8 +324,13 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
         case Placement::None: return;
         case Placement::Static:
             UnplaceForRays(s);
-            if (!freshStatics.empty()) std::erase(freshStatics, &s);
-            if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
+            if (s.fresh) {
+                // Not in a tree yet, so in no pair either.
+                std::erase(freshStatics, &s);
+                s.fresh = false;
+                btAlignedFree(s.object->getBroadphaseHandle());
+                s.object->setBroadphaseHandle(nullptr);
+            } else if (btBroadphaseProxy* proxy = s.object->getBroadphaseHandle()) {
                 broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
                 broadphase.destroyProxy(proxy, &dispatcher);
                 s.object->setBroadphaseHandle(nullptr);
@@ -359,6 +393,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
 
 void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     b.dirty = false;
+    b.triggersPlaced = false;
     RigidBody& rb = *b.rb;
     if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     const Transform& t = rb.object().transform();
@@ -430,6 +465,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     for (ColliderState* s : b.triggers) {
         if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
         s->object->setWorldTransform(pose * s->local);
+        s->shape->getAabb(s->object->getWorldTransform(), s->boxLo, s->boxHi);
         // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
         // be tested against every static piece its box spans at every step in the broadphase;
         // out of it, its overlaps are looked for among the few bodies instead.
@@ -550,12 +586,12 @@ PhysicsWorld::~PhysicsWorld() {
 
 void PhysicsWorld::OnLoaded() {
     Sync();
-    impl_->SettleStatics();
-    impl_->staticsAddedSinceOptimize = 0;
 }
 
-void PhysicsWorld::Sync() {
-    Impl& w = *impl_;
+void PhysicsWorld::Sync() { impl_->Sync(true); }
+
+void PhysicsWorld::Impl::Sync(bool bodySettings) {
+    Impl& w = *this;
     if (w.syncing) return;
     w.syncing = true;
     std::vector<SceneObject*> moved = w.scene.TakeChangedTransforms();
@@ -573,8 +609,14 @@ void PhysicsWorld::Sync() {
             if (s) w.Place(*s);
         }
     }
+    // Before the bodies are rebuilt, so the ones added now find the fresh statics themselves.
+    w.SettleStatics();
     for (BodyState* b : w.bodies) {
         if (!b->inWorld) continue;
+        if (!bodySettings) {
+            if (b->dirty) w.Rebuild(*b);
+            continue;
+        }
         const RigidBody& rb = *b->rb;
         const bool changed = rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
                              rb.drag != b->drag || rb.angularDrag != b->angularDrag ||
@@ -582,10 +624,6 @@ void PhysicsWorld::Sync() {
                              (rb.freezeRotation || rb.freezeRotationY) != b->freeze[1] ||
                              (rb.freezeRotation || rb.freezeRotationZ) != b->freeze[2];
         if (b->dirty || changed) w.Rebuild(*b);
-    }
-    if (w.staticsAddedSinceOptimize >= kOptimizeAfter) {
-        w.SettleStatics();
-        w.staticsAddedSinceOptimize = 0;
     }
     w.syncing = false;
 }

@@ -16,10 +16,23 @@ bool Near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 
 }  // namespace
 
-uint64_t PieceGrid::Key(const Cell& c) {
+PieceGrid::PieceGrid() = default;
+PieceGrid::~PieceGrid() = default;
+
+uint64_t PieceGrid::ChunkKey(const Cell& c) {
     constexpr uint64_t kBias = 1u << 20;
-    return ((static_cast<uint64_t>(c[0] + kBias) & 0x1FFFFF) << 42) | ((static_cast<uint64_t>(c[1] + kBias) & 0x1FFFFF) << 21) |
-           (static_cast<uint64_t>(c[2] + kBias) & 0x1FFFFF);
+    const auto part = [](int v) { return (static_cast<uint64_t>((v >> kChunkBits) + kBias) & 0x1FFFFF); };
+    return part(c[0]) << 42 | part(c[1]) << 21 | part(c[2]);
+}
+
+int PieceGrid::IndexInChunk(const Cell& c) {
+    constexpr int kMask = kChunkSide - 1;
+    return (c[0] & kMask) | (c[1] & kMask) << kChunkBits | (c[2] & kMask) << (2 * kChunkBits);
+}
+
+const PieceGrid::Chunk* PieceGrid::ChunkOf(const Cell& c) const {
+    auto it = chunks_.find(ChunkKey(c));
+    return it == chunks_.end() ? nullptr : it->second.get();
 }
 
 std::optional<PieceGrid::Cell> PieceGrid::CellOf(const ColliderState& s) {
@@ -51,7 +64,14 @@ std::optional<PieceGrid::Cell> PieceGrid::CellOf(const ColliderState& s) {
 
 void PieceGrid::Add(ColliderState& s, const Cell& cell) {
     if (s.inGrid) Remove(s);
-    cells_[Key(cell)].push_back(&s);
+    std::unique_ptr<Chunk>& chunk = chunks_[ChunkKey(cell)];
+    if (!chunk) chunk = std::make_unique<Chunk>();
+    // At the end of the cell's chain, so pieces sharing a cell are met in the order they came.
+    ColliderState** link = &chunk->first[IndexInChunk(cell)];
+    while (*link) link = &(*link)->nextInCell;
+    *link = &s;
+    s.nextInCell = nullptr;
+    ++chunk->pieces;
     s.inGrid = true;
     s.gridCell = cell;
     for (int i = 0; i < 3; ++i) {
@@ -63,11 +83,17 @@ void PieceGrid::Add(ColliderState& s, const Cell& cell) {
 
 void PieceGrid::Remove(ColliderState& s) {
     if (!s.inGrid) return;
-    auto it = cells_.find(Key(s.gridCell));
-    if (it != cells_.end()) {
-        std::erase(it->second, &s);
-        if (it->second.empty()) cells_.erase(it);
+    auto it = chunks_.find(ChunkKey(s.gridCell));
+    if (it != chunks_.end()) {
+        Chunk& chunk = *it->second;
+        for (ColliderState** link = &chunk.first[IndexInChunk(s.gridCell)]; *link; link = &(*link)->nextInCell) {
+            if (*link != &s) continue;
+            *link = s.nextInCell;
+            if (--chunk.pieces == 0) chunks_.erase(it);
+            break;
+        }
     }
+    s.nextInCell = nullptr;
     s.inGrid = false;
     --count_;
 }
@@ -80,19 +106,28 @@ void PieceGrid::ForEachIn(const Vec3& lo, const Vec3& hi, const std::function<vo
         b[i] = std::min(max_[i], static_cast<int>(std::floor(hi[i] + 0.5f)));
         if (a[i] > b[i]) return;
     }
+    uint64_t lastKey = 0;
+    const Chunk* chunk = nullptr;
+    bool looked = false;
     for (int x = a[0]; x <= b[0]; ++x) {
         for (int y = a[1]; y <= b[1]; ++y) {
             for (int z = a[2]; z <= b[2]; ++z) {
-                auto it = cells_.find(Key({x, y, z}));
-                if (it == cells_.end()) continue;
-                for (ColliderState* s : it->second) visit(*s);
+                const Cell cell{x, y, z};
+                const uint64_t key = ChunkKey(cell);
+                if (!looked || key != lastKey) {
+                    chunk = ChunkOf(cell);
+                    lastKey = key;
+                    looked = true;
+                }
+                if (!chunk) continue;
+                for (ColliderState* s = chunk->first[IndexInChunk(cell)]; s; s = s->nextInCell) visit(*s);
             }
         }
     }
 }
 
-std::optional<PieceGrid::Hit> PieceGrid::Raycast(const Vec3& origin, const Vec3& dir, float reach,
-                                                 const std::function<bool(const ColliderState&)>& accept) const {
+std::optional<PieceGrid::Hit> PieceGrid::Walk(const Vec3& origin, const Vec3& dir, float reach, const void* accept,
+                                              AcceptFn acceptFn) const {
     if (count_ == 0) return std::nullopt;
     // Clip the ray to the box of cells that ever held a piece.
     float t0 = 0.0f, t1 = reach;
@@ -135,11 +170,18 @@ std::optional<PieceGrid::Hit> PieceGrid::Raycast(const Vec3& origin, const Vec3&
         tMax[i] = (boundary - origin[i]) / dir[i];
         tDelta[i] = 1.0f / std::fabs(dir[i]);
     }
+    // The chunk of the cell last looked at: a ray crosses few chunks.
+    uint64_t chunkKey = ChunkKey(cell);
+    const Chunk* chunk = ChunkOf(cell);
     auto look = [&](float t, int axis) -> std::optional<Hit> {
-        auto it = cells_.find(Key(cell));
-        if (it == cells_.end()) return std::nullopt;
-        for (ColliderState* s : it->second) {
-            if (!accept(*s)) continue;
+        const uint64_t key = ChunkKey(cell);
+        if (key != chunkKey) {
+            chunkKey = key;
+            chunk = ChunkOf(cell);
+        }
+        if (!chunk) return std::nullopt;
+        for (ColliderState* s = chunk->first[IndexInChunk(cell)]; s; s = s->nextInCell) {
+            if (!acceptFn(accept, *s)) continue;
             Hit h;
             h.piece = s;
             h.distance = t;

@@ -131,3 +131,62 @@ TEST_F(PieceGridRay, PiecesThatMoveOrGoAreStruckWhereTheyAreNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PieceGridRay, PiecesSharingACellAndPiecesAcrossChunkEdgesAreStruckInOrder) {
+    // Two pieces in one cell on different layers, the first added first.
+    tv::BoxCollider& lower = Block("first", {0, 0, 0}, 10);
+    tv::BoxCollider& upper = Block("second", {0, 0, 0}, 11);
+    // A row along x across the edges of 8-cell chunks, both sides of zero and far out.
+    const int row[] = {-1000, -17, -9, -8, -1, 7, 8, 15, 16, 1000};
+    for (int x : row) Block("row" + std::to_string(x), {float(x), 0, 3}, 10);
+    struct Case {
+        tv::Vec3 from, dir;
+        float reach;
+        uint32_t mask;
+        const char* want;  // nullptr: no hit
+        float distance;
+    };
+    const Case cases[] = {
+        {{0, 5, 0}, {0, -1, 0}, 10, 1u << 10 | 1u << 11, "first", 4.5f},
+        {{0, 5, 0}, {0, -1, 0}, 10, 1u << 11, "second", 4.5f},
+        {{0, 5, 0}, {0, -1, 0}, 10, 1u << 12, nullptr, 0},
+        {{-2000, 0, 3}, {1, 0, 0}, 3000, 1u << 10, "row-1000", 999.5f},
+        {{-1000, 0, 3}, {1, 0, 0}, 3000, 1u << 10, "row-17", 982.5f},
+        {{-16.6f, 0, 3}, {1, 0, 0}, 30, 1u << 10, "row-9", 7.1f},
+        {{-8.0f, 0, 3}, {1, 0, 0}, 30, 1u << 10, "row-1", 6.5f},
+        {{-1.0f, 0, 3}, {1, 0, 0}, 30, 1u << 10, "row7", 7.5f},
+        {{7.2f, 0, 3}, {1, 0, 0}, 30, 1u << 10, "row8", 0.3f},
+        {{15.0f, 0, 3}, {1, 0, 0}, 0.4f, 1u << 10, nullptr, 0},
+        {{15.0f, 0, 3}, {1, 0, 0}, 0.6f, 1u << 10, "row16", 0.5f},
+        {{2000, 0, 3}, {-1, 0, 0}, 3000, 1u << 10, "row1000", 999.5f},
+        {{999, 0, 3}, {-1, 0, 0}, 3000, 1u << 10, "row16", 982.5f},
+        {{-8.3f, 0, 3}, {-1, 0, 0}, 30, 1u << 10, "row-9", 0.2f},
+        // Slanting across the row and the chunk edge at x = 8 from above.
+        {{6.0f, 4, 3}, glm::normalize(tv::Vec3(2.5f, -4.0f, 0.0f)), 10, 1u << 10, "row8", glm::length(tv::Vec3(2.5f, -4.0f, 0.0f)) * 3.5f / 4.0f},
+    };
+    for (const Case& c : cases) {
+        const auto hit = world().Raycast(c.from, c.dir, c.reach, c.mask);
+        SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y << "," << c.from.z);
+        ASSERT_EQ(hit.has_value(), c.want != nullptr);
+        if (!hit) continue;
+        EXPECT_EQ(hit->object->name, c.want);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    }
+    // Out of the shared cell, the first leaves the second behind; then the cell is empty.
+    lower.SetEnabled(false);
+    auto hit = world().Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 10 | 1u << 11);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "second");
+    upper.SetEnabled(false);
+    EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 10 | 1u << 11));
+    // Back in the other way round: now the second comes first.
+    upper.SetEnabled(true);
+    lower.SetEnabled(true);
+    hit = world().Raycast({0, 5, 0}, {0, -1, 0}, 10, 1u << 10 | 1u << 11);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name, "second");
+}
+
+}  // namespace

@@ -1,4 +1,11 @@
 // Ray casts: faces and normals, layer masks, rays from inside, triggers, switched-off colliders.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "physics/PhysicsFixture.h"
 
 namespace tvtest {
@@ -175,6 +182,87 @@ TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
     EXPECT_FALSE(world().Raycast({-5, 0, 0}, {1, 0, 0}, 20.0f, 1u << 16).has_value());
     // A probe can look past its own body.
     EXPECT_FALSE(world().Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers, {.ignore = &root}).has_value());
+}
+
+TEST_F(RaycastTest, BodiesAreStruckAsAnExactTestOverEveryBallFinds) {
+    // Balls strewn about, some near each other; rays of every direction and a few lengths,
+    // some ending short of a ball, some passing just beside one.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-4.0f, 4.0f), dir(-1.0f, 1.0f), size(0.2f, 0.9f);
+    struct Ball {
+        Vec3 center;
+        float radius;
+        tv::SceneObject* object;
+    };
+    std::vector<Ball> balls;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 at(pos(rng), pos(rng), pos(rng));
+        const float r = size(rng);
+        tv::RigidBody& rb = PhysicsFixture::Ball("ball" + std::to_string(i), at, r);
+        balls.push_back({at, r, &rb.object()});
+    }
+    // Nearest entry into a ball that does not hold the origin.
+    auto expected = [&](Vec3 o, Vec3 d, float reach) -> std::optional<std::pair<float, tv::SceneObject*>> {
+        std::optional<std::pair<float, tv::SceneObject*>> best;
+        for (const Ball& b : balls) {
+            const Vec3 oc = o - b.center;
+            const float c = glm::dot(oc, oc) - b.radius * b.radius;
+            if (c <= 0.0f) continue;
+            const float half = glm::dot(oc, d), disc = half * half - c;
+            if (disc < 0.0f) continue;
+            const float t = -half - std::sqrt(disc);
+            if (t >= 0.0f && t <= reach && (!best || t < best->first)) best = std::make_pair(t, b.object);
+        }
+        return best;
+    };
+    const float reaches[] = {1.0f, 3.0f, 5.0f, 30.0f};
+    int hits = 0;
+    for (int i = 0; i < 1200; ++i) {
+        const Vec3 o(pos(rng), pos(rng), pos(rng));
+        Vec3 d(dir(rng), dir(rng), dir(rng));
+        // Every eighth ray along an axis, where the inverse direction is endless.
+        if (i % 8 == 0) d = Vec3(0.0f), d[i / 8 % 3] = i % 16 ? 1.0f : -1.0f;
+        if (glm::length(d) < 0.1f) continue;
+        d = glm::normalize(d);
+        const float reach = reaches[i % 4];
+        const auto want = expected(o, d, reach);
+        const auto got = world().Raycast(o, d, reach, tv::kAllLayers);
+        // Bullet's ball test is close, not exact: rays that graze a ball, or start or end at
+        // its surface, may fall either way.
+        const bool grazing = std::any_of(balls.begin(), balls.end(), [&](const Ball& b) {
+            const float along = std::clamp(glm::dot(b.center - o, d), 0.0f, reach);
+            const float gaps[] = {glm::distance(o + d * along, b.center), glm::distance(o, b.center),
+                                  glm::distance(o + d * reach, b.center)};
+            return std::any_of(std::begin(gaps), std::end(gaps), [&](float g) { return std::fabs(g - b.radius) < 0.05f; });
+        });
+        if (grazing) continue;
+        ASSERT_EQ(got.has_value(), want.has_value()) << "ray " << i;
+        if (!want) continue;
+        ++hits;
+        EXPECT_NEAR(got->distance, want->first, 0.05f) << "ray " << i;
+        EXPECT_EQ(got->object, want->second) << "ray " << i;
+    }
+    EXPECT_GT(hits, 100);
+}
+
+TEST_F(RaycastTest, BodySettingsChangedAroundARayStillTakeEffectAtTheNextStep) {
+    tv::RigidBody& held = Ball("held", {0, 5, 0}, 0.5f, 1.0f, true);
+    tv::RigidBody& dropped = Ball("dropped", {3, 5, 0}, 0.5f, 1.0f, false);
+    Steps(1);
+    held.isKinematic = true;
+    dropped.useGravity = true;
+    dropped.mass = 4.0f;
+    // The rays find both where they are, between the change and the step.
+    for (const tv::RigidBody* rb : {&held, &dropped}) {
+        const auto hit = world().Raycast(rb->position() + Vec3(0, 3, 0), {0, -1, 0}, 10.0f, tv::kAllLayers);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, &rb->object());
+        EXPECT_NEAR(hit->distance, 2.5f, 1e-2f);
+    }
+    const float heldY = held.position().y;
+    Steps(25);
+    EXPECT_NEAR(held.position().y, heldY, 1e-4f) << "kinematic now: it stays";
+    EXPECT_LT(dropped.position().y, 4.5f) << "gravity now: it falls";
 }
 
 TEST_F(RaycastTest, DegenerateRaysHitNothing) {

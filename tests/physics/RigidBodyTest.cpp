@@ -182,6 +182,28 @@ TEST_F(RigidBodyTest, FrozenRotationHoldsAgainstAnOffCentreHit) {
     }
 }
 
+TEST_F(RigidBodyTest, AFloorLaidUnderABodyAlreadyFallingCatchesIt) {
+    // One wide slab, or a floor of 100 unit pieces laid in one go.
+    for (bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces ? "unit pieces" : "slab");
+        tv::RigidBody& ball = Ball(pieces ? "ball on pieces" : "ball on slab", {0, 3, 0}, 0.5f, 1.0f, true);
+        Steps(10);
+        ASSERT_LT(ball.position().y, 3.0f);
+        ASSERT_GT(ball.position().y, 0.5f);
+        if (pieces) {
+            for (int x = -5; x < 5; ++x) {
+                for (int z = -5; z < 5; ++z) Block("piece", {x + 0.5f, -0.5f, z + 0.5f}, 11);
+            }
+        } else {
+            Floor();
+        }
+        Steps(150);
+        EXPECT_NEAR(ball.position().y, 0.5f, 0.03f);
+        for (tv::SceneObject* o : std::vector<tv::SceneObject*>(scene().roots())) scene().Destroy(*o);
+        Steps(1);
+    }
+}
+
 TEST_F(RigidBodyTest, NothingStepsWhileTheTimeScaleIsZero) {
     tv::RigidBody& ball = Ball("ball", {0, 5, 0}, 0.5f, 1.0f, true);
     Steps(3);

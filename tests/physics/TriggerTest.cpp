@@ -56,6 +56,26 @@ TEST_F(TriggerTest, ABodyPassingThroughGetsEnterStayEveryStepThenExit) {
     EXPECT_NEAR(ball.position().x, 3.0f, 1e-3f);
 }
 
+TEST_F(TriggerTest, AZonePlacedAroundABodyStandingStillIsEnteredOnTheNextStep) {
+    // A body that does not move never looks for new neighbours itself: the zone must find it.
+    for (bool kinematic : {false, true}) {
+        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+        tv::RigidBody& ball = Ball("ball", {kinematic ? 10.0f : 0.0f, 0, 0}, 0.25f);
+        ball.isKinematic = kinematic;
+        Record(ball.object());
+        Steps(20);
+        TakeEvents();
+        tv::BoxCollider& zone = Block("zone", ball.position(), 8, Vec3(2.0f), true);
+        Record(zone.object());
+        Steps(1);
+        EXPECT_EQ(TakeEvents(), (Events{"zone enter ball", "ball enter zone", "zone stay ball", "ball stay zone"}));
+        scene().Destroy(zone.object());
+        scene().Destroy(ball.object());
+        Steps(1);
+        TakeEvents();
+    }
+}
+
 TEST_F(TriggerTest, SwitchingAColliderOffInsideDeliversExitAtOnce) {
     for (bool switchTheZone : {false, true}) {
         SCOPED_TRACE(switchTheZone ? "the zone" : "the ball");
