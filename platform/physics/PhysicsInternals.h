@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
@@ -201,6 +202,8 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
+    // Contacts of upright capsules and balls with boxes (see PieceContactAlgorithm).
+    PieceContactAlgorithm::CreateFunc pieceContacts;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

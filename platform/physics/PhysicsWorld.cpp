@@ -157,8 +157,22 @@ void PhysicsWorld::Impl::SettleStatics() {
     broadphase.m_needcleanup = true;
 }
 
+namespace {
+
+btDefaultCollisionConstructionInfo CollisionSetup() {
+    btDefaultCollisionConstructionInfo info;
+    // Room in the pair algorithms' pool for the contact algorithm of capsules and balls on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize = sizeof(PieceContactAlgorithm);
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggers(s) {
+    : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+      triggers(s) {
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -39,17 +39,21 @@ bool QuarterTurns(const btMatrix3x3& m) {
 
 }  // namespace
 
-UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, const btTransform& to) {
-    switch (cast.getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE: halfHeight_ = 0; break;
+bool UprightSweep::CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: halfHeight = 0; return true;
         case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& capsule = static_cast<const btCapsuleShape&>(cast);
-            if (capsule.getUpAxis() != 1 || !Upright(from) || !Upright(to)) return;
-            halfHeight_ = capsule.getHalfHeight();
-            break;
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            if (capsule.getUpAxis() != 1 || !Upright(pose)) return false;
+            halfHeight = capsule.getHalfHeight();
+            return true;
         }
-        default: return;
+        default: return false;
     }
+}
+
+UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, const btTransform& to) {
+    if (!CoreOf(cast, from, halfHeight_) || !CoreOf(cast, to, halfHeight_)) return;
     margin_ = cast.getMargin();
     start_ = from.getOrigin();
     btVector3 spin;
@@ -67,6 +71,12 @@ btScalar UprightSweep::SpinOf(const btCollisionShape& shape, const btTransform& 
 }
 
 UprightSweep::Piece UprightSweep::PieceOf(const btBoxShape& box, const btTransform& pose) {
+    Piece p = Posed(box, pose);
+    if (p.usable) p.spin = SpinOf(box, pose);
+    return p;
+}
+
+UprightSweep::Piece UprightSweep::Posed(const btBoxShape& box, const btTransform& pose) {
     Piece p;
     const btMatrix3x3& basis = pose.getBasis();
     if (QuarterTurns(basis)) {
@@ -81,11 +91,22 @@ UprightSweep::Piece UprightSweep::PieceOf(const btBoxShape& box, const btTransfo
     p.usable = true;
     p.centre = pose.getOrigin();
     p.margin = box.getMargin();
-    p.spin = SpinOf(box, pose);
     return p;
 }
 
-bool UprightSweep::Distance(const btVector3& centre, const Piece& piece, btScalar& distance, btVector3& direction) const {
+bool UprightSweep::Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                         const btTransform& boxPose, btScalar gap) {
+    btScalar halfHeight = 0;
+    if (!CoreOf(shape, pose, halfHeight)) return false;
+    const Piece piece = Posed(box, boxPose);
+    btScalar core = 0;
+    btVector3 direction;
+    if (!piece.usable || !Distance(halfHeight, pose.getOrigin(), piece, core, direction)) return false;
+    return core - (shape.getMargin() + piece.margin) > gap;
+}
+
+bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
+                            btVector3& direction) {
     btVector3 rel = centre - piece.centre;
     // A turn about the vertical leaves the core's segment upright in the box's own axes.
     if (piece.turned) rel = rel * piece.axes;
@@ -95,8 +116,8 @@ bool UprightSweep::Distance(const btVector3& centre, const Piece& piece, btScala
         const btScalar gap = std::fabs(rel[i]) - half[i];
         if (gap > 0) v[i] = std::copysign(gap, rel[i]);
     }
-    const btScalar over = (rel.y() - halfHeight_) - half.y();
-    const btScalar under = -half.y() - (rel.y() + halfHeight_);
+    const btScalar over = (rel.y() - halfHeight) - half.y();
+    const btScalar under = -half.y() - (rel.y() + halfHeight);
     if (over > 0) v[1] = over;
     else if (under > 0) v[1] = -under;
     const btScalar length2 = v.length2();
@@ -117,7 +138,7 @@ UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const 
 
     btScalar core = 0;
     btVector3 n;
-    if (!Distance(start_, piece, core, n)) return Outcome::Unsure;
+    if (!Distance(halfHeight_, start_, piece, core, n)) return Outcome::Unsure;
     btScalar dist = core - margins;
     if (closing.dot(n) + turning <= SIMD_EPSILON) return Outcome::Miss;
     btScalar lambda = 0;
@@ -132,7 +153,7 @@ UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const 
         if (lambda <= last) return Outcome::Miss;
         last = lambda;
         at = start_ + move_ * lambda;
-        if (!Distance(at, piece, core, n)) return Outcome::Unsure;
+        if (!Distance(halfHeight_, at, piece, core, n)) return Outcome::Unsure;
         dist = core - margins;
         if (++advances > kMaxAdvances) return Outcome::Miss;
     }

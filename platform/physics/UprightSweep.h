@@ -54,9 +54,20 @@ public:
     // exact pose, a trace for one whose turn carries rounding.
     static btScalar SpinOf(const btCollisionShape& shape, const btTransform& pose);
 
+    // Whether an upright capsule or a ball `shape` at `pose` is surely more than `gap` from the
+    // box; false when unsure (any other shape, a box tipped over, cores nearly touching).
+    static bool Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                      const btTransform& boxPose, btScalar gap);
+
 private:
-    // The cores' distance at `centre`, and its direction; false when the cores nearly touch.
-    bool Distance(const btVector3& centre, const Piece& piece, btScalar& distance, btVector3& direction) const;
+    // The half length of an upright capsule's core or a ball's (zero); false for other shapes.
+    static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
+    // The piece without its spin.
+    static Piece Posed(const btBoxShape& box, const btTransform& pose);
+    // The cores' distance with the moving core at `centre`, and its direction; false when the
+    // cores nearly touch.
+    static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
+                         btVector3& direction);
 
     bool valid_ = false;
     btVector3 start_{0, 0, 0};
