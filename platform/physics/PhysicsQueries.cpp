@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -105,16 +106,65 @@ struct RayTest {
     }
 };
 
-// The statics of the rays' own tree whose boxes the ray crosses.
-struct StaticLeaves final : btDbvt::ICollide {
-    StaticLeaves(const Accept& a, const RayTest& t) : accept(a), test(t) {}
-    void Process(const btDbvtNode* leaf) override {
-        ColliderState& s = *static_cast<ColliderState*>(leaf->data);
-        if (accept(s)) test(*s.object, s.shape);
+// The box around a ray's segment, a little wider than rounding could reach.
+struct SegmentBox {
+    SegmentBox(const btVector3& from, const btVector3& to) : lo(from), hi(from) {
+        lo.setMin(to);
+        hi.setMax(to);
+        const btVector3 a = lo.absolute(), b = hi.absolute();
+        const btScalar far = std::max({a.x(), a.y(), a.z(), b.x(), b.y(), b.z()});
+        const btScalar slack = 1e-3f + 1e-5f * far;
+        lo -= btVector3(slack, slack, slack);
+        hi += btVector3(slack, slack, slack);
     }
-    const Accept& accept;
-    const RayTest& test;
+    // Whether the box from `min` to `max` meets this one: a ray that crosses a box meets it.
+    bool Meets(const btVector3& min, const btVector3& max) const {
+        return !(min.x() > hi.x() || min.y() > hi.y() || min.z() > hi.z() || max.x() < lo.x() || max.y() < lo.y() ||
+                 max.z() < lo.z());
+    }
+    btVector3 lo, hi;
 };
+
+// The statics of the rays' own tree whose boxes the ray crosses, met in the order of Bullet's
+// own walk of the tree (nearer hits win, and of equal ones the first met). Nodes off the
+// segment's box are passed by before the ray test proper.
+void RayTestStatics(const btDbvtNode* root, const btVector3& from, const btVector3& to, const SegmentBox& box,
+                    const Accept& accept, const RayTest& test) {
+    if (!root) return;
+    btVector3 dir = to - from;
+    dir.normalize();
+    const btVector3 inverse(dir[0] == 0 ? BT_LARGE_FLOAT : 1 / dir[0], dir[1] == 0 ? BT_LARGE_FLOAT : 1 / dir[1],
+                            dir[2] == 0 ? BT_LARGE_FLOAT : 1 / dir[2]);
+    unsigned int signs[3] = {inverse[0] < 0, inverse[1] < 0, inverse[2] < 0};
+    const btScalar lambdaMax = dir.dot(to - from);
+    // A stack on the C++ stack, moved to the heap for an unusually deep tree.
+    constexpr int kLocal = 64;
+    const btDbvtNode* local[kLocal];
+    std::vector<const btDbvtNode*> heap;
+    const btDbvtNode** stack = local;
+    int capacity = kLocal, depth = 1;
+    stack[0] = root;
+    do {
+        const btDbvtNode* node = stack[--depth];
+        if (!box.Meets(node->volume.Mins(), node->volume.Maxs())) continue;
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar tmin = 1, lambdaMin = 0;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) continue;
+        if (node->isleaf()) {
+            ColliderState& s = *static_cast<ColliderState*>(node->data);
+            if (accept(s)) test(*s.object, s.shape);
+            continue;
+        }
+        if (depth + 2 > capacity) {
+            if (heap.empty()) heap.assign(local, local + depth);
+            capacity *= 2;
+            heap.resize(capacity);
+            stack = heap.data();
+        }
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+    } while (depth);
+}
 
 // Bullet's normals on boxes come from an iterative solver; a face hit should give the face's
 // exact axis, since placement adds it to a piece's position.
@@ -143,7 +193,7 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const float length = glm::length(direction);
     if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(length)) return std::nullopt;
     const float reach = std::min(maxDistance, kMaxRayLength);
-    Sync();
+    impl_->Sync(false);
     const Vec3 dir = direction / length;
     const Accept accept{layerMask, filter};
     // Unit pieces first, by stepping through the cells the ray crosses; the broadphase then only
@@ -156,24 +206,15 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
     const RayTest test{fromPose, toPose, cb};
     // Statics other than unit pieces, through their own tree.
-    StaticLeaves leaves(accept, test);
-    btDbvt::rayTest(impl_->rayStatics.m_root, from, to, leaves);
+    const SegmentBox box(from, to);
+    RayTestStatics(impl_->rayStatics.m_root, from, to, box, accept, test);
     // Bodies and the triggers that move with them, one by one: first whether their box meets
     // the box around the ray at all (most are far off), then the ray itself.
     const btVector3 invDir(dir.x != 0.0f ? 1.0f / dir.x : 1e30f, dir.y != 0.0f ? 1.0f / dir.y : 1e30f,
                            dir.z != 0.0f ? 1.0f / dir.z : 1e30f);
     const unsigned int signs[3] = {invDir.x() < 0.0f, invDir.y() < 0.0f, invDir.z() < 0.0f};
-    const btVector3 slack(1e-4f, 1e-4f, 1e-4f);
-    btVector3 rayLo = from, rayHi = from;
-    rayLo.setMin(to);
-    rayHi.setMax(to);
-    rayLo -= slack;
-    rayHi += slack;
     auto crosses = [&](const btVector3& lo, const btVector3& hi) {
-        if (lo.x() > rayHi.x() || lo.y() > rayHi.y() || lo.z() > rayHi.z() || hi.x() < rayLo.x() || hi.y() < rayLo.y() ||
-            hi.z() < rayLo.z()) {
-            return false;
-        }
+        if (!box.Meets(lo, hi)) return false;
         const btVector3 bounds[2] = {lo, hi};
         btScalar lambda = 0;
         return btRayAabb2(from, invDir, signs, bounds, lambda, 0.0f, bulletReach);

@@ -245,6 +245,26 @@ TEST_F(RaycastTest, BodiesAreStruckAsAnExactTestOverEveryBallFinds) {
     EXPECT_GT(hits, 100);
 }
 
+TEST_F(RaycastTest, BodySettingsChangedAroundARayStillTakeEffectAtTheNextStep) {
+    tv::RigidBody& held = Ball("held", {0, 5, 0}, 0.5f, 1.0f, true);
+    tv::RigidBody& dropped = Ball("dropped", {3, 5, 0}, 0.5f, 1.0f, false);
+    Steps(1);
+    held.isKinematic = true;
+    dropped.useGravity = true;
+    dropped.mass = 4.0f;
+    // The rays find both where they are, between the change and the step.
+    for (const tv::RigidBody* rb : {&held, &dropped}) {
+        const auto hit = world().Raycast(rb->position() + Vec3(0, 3, 0), {0, -1, 0}, 10.0f, tv::kAllLayers);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object, &rb->object());
+        EXPECT_NEAR(hit->distance, 2.5f, 1e-2f);
+    }
+    const float heldY = held.position().y;
+    Steps(25);
+    EXPECT_NEAR(held.position().y, heldY, 1e-4f) << "kinematic now: it stays";
+    EXPECT_LT(dropped.position().y, 4.5f) << "gravity now: it falls";
+}
+
 TEST_F(RaycastTest, DegenerateRaysHitNothing) {
     Block("block", {0, 0, 0});
     EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, tv::kAllLayers).has_value());
