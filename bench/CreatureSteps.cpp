@@ -1,13 +1,17 @@
 // What creatures cost per physics step on the real island: 50 awake creatures walking, probing
 // and jumping about the player, and 50 asleep far away, each against the same island without
-// them. Every frame here is exactly one physics step. Printed beside the budget of 1 ms a step
-// for all awake creatures together on one core.
+// them. Every frame here is exactly one physics step. The awake ones' cost is printed beside the
+// budget of 1 ms a step for all of them together on one core; the asleep ones' cost per creature
+// beside what the island alone costs a step, which they should barely add to. Times are medians
+// of blocks of frames, so a burst of other work on the machine does not count.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "creatures/Mob.h"
@@ -30,7 +34,8 @@ namespace {
 constexpr float kStep = 0.02f;
 constexpr double kBudgetMs = 1.0;
 constexpr int kCreatures = 50;
-constexpr int kBaselineFrames = 300;
+constexpr int kBlockFrames = 50;
+constexpr int kBaselineBlocks = 12;
 
 const char* const kKinds[] = {"templates/creatures/Ghoul", "templates/creatures/Nightwolf", "templates/creatures/Boar",
                               "templates/creatures/Deer"};
@@ -87,26 +92,43 @@ double MeanFrameMs(tv::Engine& engine, int frames) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
-void Creatures(benchmark::State& state, float from, float to) {
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+void Creatures(benchmark::State& state, float from, float to, bool asleep) {
     tv::Engine engine;
     if (!StartGame(engine, state)) return;
     Thornvale::WorldManager* world = Thornvale::WorldManager::Instance();
     // The island alone.
     MeanFrameMs(engine, 50);
-    const double baseline = MeanFrameMs(engine, kBaselineFrames);
+    std::vector<double> islandBlocks;
+    for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
+    const double island = Median(islandBlocks);
     const int placed = Place(engine, from, to);
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
+    Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
+    Thornvale::Player* player = gm ? gm->player.Get() : nullptr;
     int frames = 0;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<double> blocks;
+    auto blockStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         // Hold the day: no hostile arrivals or daybreaks while measuring.
-        if (world && (++frames % 500) == 0) world->SetTime(4);
+        if (world && (frames % 500) == 499) world->SetTime(4);
+        // And keep the player alive: hostile creatures attack by day too, and a dead player's
+        // death screen stops the game, which would leave nothing to measure.
+        if (player && player->hp() < 100) player->Heal(100);
         engine.RunFrame(kStep);
+        if (++frames % kBlockFrames == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            blocks.push_back(std::chrono::duration<double, std::milli>(now - blockStart).count() / kBlockFrames);
+            blockStart = now;
+        }
     }
-    const double with =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-        std::max<int64_t>(1, state.iterations());
+    const double with = Median(blocks);
     int awake = 0, jumping = 0, resting = 0;
     for (const Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
         awake += mob->active ? 1 : 0;
@@ -117,18 +139,24 @@ void Creatures(benchmark::State& state, float from, float to) {
     state.counters["awake"] = awake;
     state.counters["jumpingAtEnd"] = jumping;
     state.counters["bodiesAtRest"] = resting;
-    state.counters["islandMsPerStep"] = baseline;
-    state.counters["creaturesMsPerStep"] = with - baseline;
-    state.counters["budgetMs"] = kBudgetMs;
-    state.counters["ofBudget"] = (with - baseline) / kBudgetMs;
+    state.counters["islandMsPerStep"] = island;
+    state.counters["creaturesMsPerStep"] = with - island;
+    if (asleep) {
+        // Microseconds a step each asleep creature adds, beside the island's own microseconds.
+        state.counters["usPerAsleepCreature"] = placed > 0 ? (with - island) * 1000.0 / placed : 0.0;
+        state.counters["islandUsPerStep"] = island * 1000.0;
+    } else {
+        state.counters["budgetMs"] = kBudgetMs;
+        state.counters["ofBudget"] = (with - island) / kBudgetMs;
+    }
 }
 
 // Within their activation volume (32): all 50 awake, wandering, probing, jumping.
-void AwakeCreatures(benchmark::State& state) { Creatures(state, 4.0f, 26.0f); }
+void AwakeCreatures(benchmark::State& state) { Creatures(state, 4.0f, 26.0f, false); }
 BENCHMARK(AwakeCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // Far outside it: all 50 asleep.
-void AsleepCreatures(benchmark::State& state) { Creatures(state, 36.0f, 46.0f); }
+void AsleepCreatures(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, true); }
 BENCHMARK(AsleepCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 }  // namespace

@@ -26,13 +26,13 @@ void AgrMob::Init() {
 Player* AgrMob::target() const { return player.Get(); }
 
 void AgrMob::OnFrame() {
-    if (!active) return;
+    if (Asleep()) return;
     if (!chase) WanderCycle(0.0f);
     if (attackTimer_ > 0.0f) attackTimer_ -= tv::Time::Delta();
 }
 
 void AgrMob::OnPhysicsStep() {
-    if (!active) return;
+    if (Asleep()) return;
     if (chase) {
         SetBool("run", true);
         ChasingPlayer();

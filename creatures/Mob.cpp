@@ -26,7 +26,14 @@ void Mob::Init() {
 
 void Mob::Active(bool b) {
     active = b;
-    if (!b) SetBool("move", false);
+    if (b) Idle(false);
+    else SetBool("move", false);
+}
+
+bool Mob::Asleep() {
+    if (active) return false;
+    Idle(true);
+    return true;
 }
 
 void Mob::SetBool(const char* name, bool value) {

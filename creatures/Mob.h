@@ -33,6 +33,8 @@ public:
     void OnStart() override { Init(); }
 
     // Switches the creature's own routines on or off; off also stops the walking animation.
+    // Asleep, its routines stay out of the frame until this switches them on again (setting
+    // `active` alone wakes a creature only before its first frame).
     void Active(bool b);
     // The kill volume calls this just before it destroys the creature.
     virtual void Death() {}
@@ -79,6 +81,10 @@ protected:
     void WanderCycle(float jitter);
     // One physics step of walking ahead at `speed`, unless jumping, turning or standing.
     void WalkStep();
+
+    // For the top of the creature's per-frame and per-step routines: true when it is not
+    // active, and then it idles out of the frame until Active(true).
+    bool Asleep();
 
     void SetBool(const char* name, bool value);
     void SetTrigger(const std::string& name);

@@ -17,14 +17,14 @@ void NeutralMob::Init() {
 float NeutralMob::NextDropInterval() const { return dropCD_ + tv::Random::Range(-dispers_, dispers_); }
 
 void NeutralMob::OnFrame() {
-    if (!active) return;
+    if (Asleep()) return;
     WanderCycle(kWanderJitter);
     dropTimer_ -= tv::Time::Delta();
     if (dropTimer_ <= 0.0f) Drop();
 }
 
 void NeutralMob::OnPhysicsStep() {
-    if (!active) return;
+    if (Asleep()) return;
     // Looks ahead first and moves after: a jump or turn begun here keeps it still this step.
     LandscapeScaning();
     WalkStep();

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 
@@ -16,7 +17,7 @@ public:
         auto [it, added] = bools_.try_emplace(name, value);
         if (!added && it->second == value) return;
         it->second = value;
-        ++version_;
+        Changed();
     }
     bool GetBool(const std::string& name) const {
         auto it = bools_.find(name);
@@ -25,22 +26,31 @@ public:
     // A trigger stays set until a motion consumes it.
     void SetTrigger(const std::string& name) {
         triggers_.insert(name);
-        ++version_;
+        Changed();
     }
     void ResetTrigger(const std::string& name) {
-        if (triggers_.erase(name) > 0) ++version_;
+        if (triggers_.erase(name) > 0) Changed();
     }
     bool IsTriggerSet(const std::string& name) const { return triggers_.count(name) > 0; }
     // Reads and clears a trigger.
     bool ConsumeTrigger(const std::string& name) {
         if (triggers_.erase(name) == 0) return false;
-        ++version_;
+        Changed();
         return true;
     }
     // Changes whenever a parameter does, so a reader can tell cheaply that nothing did.
     uint64_t version() const { return version_; }
+    // Wakes an idle reader (Component::Idle) at the next change of a parameter.
+    void WakeOnChange(Component& reader);
 
 private:
+    void Changed() {
+        ++version_;
+        if (!sleepers_.empty()) WakeSleepers();
+    }
+    void WakeSleepers();
+
+    std::vector<Ref<Component>> sleepers_;
     std::map<std::string, bool> bools_;
     std::set<std::string> triggers_;
     uint64_t version_ = 1;

@@ -43,6 +43,7 @@ bool ClipPlayer::Play(const std::string& clip) {
     oneShot_ = c;
     oneShotName_ = clip;
     oneShotTime_ = 0.0f;
+    Idle(false);
     return true;
 }
 
@@ -58,8 +59,15 @@ void ClipPlayer::OnFrame() {
     const float dt = (realTime ? Time::RealDelta() : Time::Delta()) * speed;
     Animator* a = FindAnimator();
     // At rest with no parameter changed since the last look: nothing to do (a creature asleep
-    // far away stands like this most of the time).
-    if (!oneShot_ && !held_ && !posed_ && (!a || a->version() == seenVersion_)) return;
+    // far away stands like this most of the time). With an animator to wake it, it idles out of
+    // the frame until a parameter changes or it is told to play.
+    if (!oneShot_ && !held_ && !posed_ && (!a || a->version() == seenVersion_)) {
+        if (a) {
+            a->WakeOnChange(*this);
+            Idle(true);
+        }
+        return;
+    }
     if (a) {
         seenVersion_ = a->version();
         for (const ClipBinding& b : triggers) {

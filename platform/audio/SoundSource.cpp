@@ -12,7 +12,11 @@ void SoundSource::OnStart() {
 }
 
 void SoundSource::OnFrame() {
-    if (!playing_) return;
+    // Nothing to follow until the next Play.
+    if (!playing_) {
+        Idle(true);
+        return;
+    }
     // Sound runs on real time: a paused game keeps its ambience.
     position_ += Time::RealDelta();
     const double length = clip ? clip->Seconds() : 0.0;
@@ -31,6 +35,7 @@ void SoundSource::Play() {
     playing_ = true;
     position_ = 0.0;
     ++playCount_;
+    Idle(false);
 }
 
 void SoundSource::Stop() {

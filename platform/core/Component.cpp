@@ -9,6 +9,18 @@ Scene& Component::scene() const { return object_->scene(); }
 
 bool Component::IsActive() const { return enabled_ && object_->IsActiveInHierarchy(); }
 
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (object_) object_->scene().RefreshHooks(*this);
+}
+
+void Component::Idle(bool idle) {
+    if (idle_ == idle) return;
+    idle_ = idle;
+    if (object_) object_->scene().RefreshHooks(*this);
+}
+
 TaskId Component::StartTask(Task task) { return scene().tasks().Start(*this, std::move(task)); }
 void Component::StopTask(TaskId id) { scene().tasks().Stop(id); }
 void Component::StopAllTasks() { scene().tasks().StopAllOf(*this); }

@@ -60,7 +60,13 @@ public:
 
     // A disabled component gets no frame or physics hooks; its tasks still run.
     bool enabled() const { return enabled_; }
-    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    void SetEnabled(bool enabled);
+    // An idle component is passed by in the frame, physics-step and after-frame calls until it
+    // is woken with Idle(false): for one whose hooks have nothing to do until something it
+    // hears of (a call, a trigger, a task) changes that. It stays enabled and active; its
+    // tasks and trigger calls still come. Woken, it is called from its old place in the order.
+    void Idle(bool idle);
+    bool idle() const { return idle_; }
     // Enabled, on an object that is active with all its parents.
     bool IsActive() const;
 
@@ -89,6 +95,7 @@ private:
     std::string typeName_;
     uint32_t hooks_ = 0;
     bool enabled_ = true;
+    bool idle_ = false;
     bool started_ = false;
     bool created_ = false;
     // On the scene's list of components to start.

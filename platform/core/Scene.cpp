@@ -98,6 +98,7 @@ void Scene::StartPending() {
             continue;
         }
         c->started_ = true;
+        RefreshHooks(*c);
         c->OnStart();
     }
 }
@@ -125,6 +126,7 @@ void Scene::StepPhysics() {
 
 void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // The list can grow while hooks run (clones); those newcomers have not started yet anyway.
+    // Places switched off (see RefreshHooks) read empty without a look at their component.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->IsActive()) continue;
@@ -242,9 +244,10 @@ std::vector<SceneObject*> Scene::AllObjects() const {
 std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_.Live(); }
 
 void Scene::Register(Component& c) {
-    if (c.hooks_ & kHookFrame) frameHooks_.Add(c);
-    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Add(c);
-    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.Add(c);
+    // Switched on once it has started.
+    if (c.hooks_ & kHookFrame) frameHooks_.Add(c, false);
+    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Add(c, false);
+    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.Add(c, false);
     if (c.hooks_ & kHookCameraDraw) cameraHooks_.Add(c);
     if (!c.awaitingStart_) {
         c.awaitingStart_ = true;
@@ -286,6 +289,29 @@ std::vector<SceneObject*> Scene::TakeWatchedMoves() {
 
 void Scene::NoteLoaded() {
     for (auto& [type, sys] : systems_) sys->OnLoaded();
+}
+
+void Scene::SetHooksOn(Component& c, bool on) {
+    if (c.hooks_ & kHookFrame) frameHooks_.SetOn(c, on);
+    if (c.hooks_ & kHookPhysicsStep) physicsHooks_.SetOn(c, on);
+    if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.SetOn(c, on);
+}
+
+void Scene::RefreshHooks(Component& c) { SetHooksOn(c, c.started_ && !c.idle_ && c.IsActive()); }
+
+void Scene::RefreshHooksBelow(SceneObject& object) {
+    RefreshHooksBelow(object, !object.parent_ || object.parent_->IsActiveInHierarchy());
+}
+
+void Scene::RefreshHooksBelow(SceneObject& object, bool parentActive) {
+    const bool active = parentActive && object.active_;
+    for (const auto& owned : object.components_) {
+        Component& c = *owned;
+        if (c.hooks_ & (kHookFrame | kHookPhysicsStep | kHookAfterFrame)) {
+            SetHooksOn(c, active && c.started_ && !c.idle_ && c.enabled_);
+        }
+    }
+    for (SceneObject* child : object.children_) RefreshHooksBelow(*child, active);
 }
 
 void Scene::NoteActiveChanged(SceneObject& object) {

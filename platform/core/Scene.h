@@ -81,6 +81,10 @@ public:
     void NoteWatchedMove(SceneObject& object);
     std::vector<SceneObject*> TakeWatchedMoves();
     void NoteActiveChanged(SceneObject& object);
+    // Engine side: whether a component's hooks are called changed (started, switched on or
+    // off, idle or woken); for a whole subtree when an object's activity changed.
+    void RefreshHooks(Component& component);
+    void RefreshHooksBelow(SceneObject& object);
     // Engine side: the loader has built every object of the scene.
     void NoteLoaded();
     // Wall time of the last frame's fixed steps (hooks and systems), for the profiling figures.
@@ -97,6 +101,8 @@ private:
     void StartPending();
     void StepPhysics();
     void CallFrameHooks(ComponentList& list, uint32_t hook);
+    void SetHooksOn(Component& component, bool on);
+    void RefreshHooksBelow(SceneObject& object, bool parentActive);
     void FlushDestroyed();
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
     void FreeObjects(std::vector<SceneObject*>& doomed);

@@ -25,6 +25,7 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    scene_->RefreshHooksBelow(*this);
     scene_->NoteActiveChanged(*this);
 }
 
@@ -59,6 +60,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     } else {
         NoteTransformChanged();
     }
+    scene_->RefreshHooksBelow(*this);
     scene_->NoteActiveChanged(*this);
 }
 

@@ -10,9 +10,11 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -58,16 +60,33 @@ struct ColliderState {
     bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
-    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
-    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
+    // A body trigger's box where it was last placed.
+    btVector3 boxLo{0, 0, 0};
+    btVector3 boxHi{0, 0, 0};
     std::array<int, 3> gridCell{};
     // The next piece in the same grid cell.
     ColliderState* nextInCell = nullptr;
+};
+
+// The unit pieces in a box of cells around a body's recent move sweeps, so sweeps that stay
+// inside it read them from here instead of looking each cell up again.
+struct NearPieces {
+    PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
+    // The grid's version when they were gathered; a piece placed or taken since voids them.
+    uint32_t gridVersion = 0;
+    struct Entry {
+        PieceGrid::Cell cell;
+        ColliderState* state;
+        // A box piece as the closed-form sweep reads it (`box` false for any other shape).
+        bool box;
+        UprightSweep::Piece piece;
+    };
+    std::vector<Entry> pieces;
 };
 
 struct BodyState {
@@ -95,6 +114,18 @@ struct BodyState {
     btVector3 savedVelocity{0, 0, 0};
     btVector3 driveVelocity{0, 0, 0};
     float friction = 0.5f;
+    // The body's pose its triggers were last placed for; while it stays there (a body asleep)
+    // they are left where they are.
+    btTransform triggersAt = btTransform::getIdentity();
+    bool triggersPlaced = false;
+    // One per solid, in the order of `solids`.
+    std::vector<NearPieces> nearPieces;
+};
+
+// A body's box in the broadphase, for the move sweeps of one step.
+struct BodyBox {
+    btVector3 lo, hi;
+    BodyState* body;
 };
 
 // Pairs between static colliders, between colliders of one body and between layers that do not
@@ -143,9 +174,14 @@ struct PhysicsWorld::Impl {
     // Stepping (PhysicsStep.cpp).
     void PreStep(BodyState& b, float dt);
     // How much of `delta` the body's solids can travel from `pose` before something blocks them.
-    btScalar FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta);
+    btScalar FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta);
+    // The pieces in the cells from `lo` to `hi`, some from around them too, from `near` when it
+    // still holds them.
+    const std::vector<NearPieces::Entry>& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
+    // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
+    void PlaceTrigger(ColliderState& s, const btTransform& bodyPose);
     void CollectTriggers();
     // Overlaps of the triggers kept out of the broadphase with the bodies and their triggers.
     void CollectOffWorldTriggers();
@@ -166,6 +202,8 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
+    // Contacts of upright capsules and balls with boxes (see PieceContactAlgorithm).
+    PieceContactAlgorithm::CreateFunc pieceContacts;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -177,8 +215,21 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
+    // The solid bodies' boxes as the step began (see Step).
+    std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // What the triggers kept out of the broadphase look through at each step (see
+    // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
+    // with the layers of its solids, and of its solids and triggers together; and the bodies
+    // worth a look for each set of layers a trigger meets.
+    struct OffWorldEntry {
+        BodyState* body;
+        uint32_t solidBits;
+        uint32_t allBits;
+    };
+    std::vector<OffWorldEntry> offWorldEntries;
+    std::vector<std::pair<uint32_t, std::vector<const OffWorldEntry*>>> offWorldCandidates;
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
@@ -194,6 +245,8 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
+    // Counts the grid's changes (pieces placed or taken out), from 1.
+    uint32_t gridVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
 };

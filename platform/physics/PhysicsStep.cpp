@@ -1,10 +1,10 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -15,6 +15,9 @@ namespace {
 constexpr float kSweepLift = 0.05f;
 // A stopped move ends this short of what stopped it.
 constexpr float kSkin = 0.002f;
+// Pieces are gathered this many cells beyond a sweep's on every side, so the next sweeps of a
+// walking body, a cell further on at most, find them gathered already.
+constexpr int kNearCells = 1;
 
 // Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
 // only surfaces that face against the move.
@@ -59,12 +62,35 @@ struct LeafVisitor : btDbvt::ICollide {
 
 }  // namespace
 
-btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta) {
+const std::vector<NearPieces::Entry>& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo,
+                                                                   const PieceGrid::Cell& hi) {
+    bool holds = near.gridVersion == gridVersion;
+    for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
+    if (holds) return near.pieces;
+    near.pieces.clear();
+    near.gridVersion = gridVersion;
+    for (int i = 0; i < 3; ++i) {
+        near.lo[i] = lo[i] - kNearCells;
+        near.hi[i] = hi[i] + kNearCells;
+    }
+    // Cell centres as the box's corners: exactly the cells of the range.
+    const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
+    grid.ForEachIn(from, to, [&near](ColliderState& s) {
+        NearPieces::Entry e{s.gridCell, &s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
+        if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+        near.pieces.push_back(e);
+    });
+    return near.pieces;
+}
+
+btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta) {
     const btScalar length = delta.length();
     if (length < 1e-6f) return 1;
     btScalar fraction = 1;
     const btVector3 lift(0, kSweepLift, 0);
-    for (const ColliderState* s : b.solids) {
+    if (b.nearPieces.size() != b.solids.size()) b.nearPieces.assign(b.solids.size(), NearPieces{});
+    for (size_t solid = 0; solid < b.solids.size(); ++solid) {
+        const ColliderState* s = b.solids[solid];
         if (!s->shape->isConvex()) continue;
         btTransform from = pose * s->local;
         from.setOrigin(from.getOrigin() + lift);
@@ -86,31 +112,53 @@ btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform&
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
         const UprightSweep upright(*cast, from, to);
-        grid.ForEachIn(FromBt(lo), FromBt(hi), [&](ColliderState& piece) {
-            btCollisionObject& o = *piece.object;
-            if (!upright.valid() || piece.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, piece.shape);
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            UprightSweep::Hit hit;
-            switch (upright.Against(static_cast<const btBoxShape&>(*piece.shape), o.getWorldTransform(), piece.spin, hit)) {
-                case UprightSweep::Outcome::Miss: return;
-                case UprightSweep::Outcome::Hit:
-                    if (hit.fraction < sweep.m_closestHitFraction) {
-                        btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-                        sweep.addSingleResult(r, true);
-                    }
-                    return;
-                case UprightSweep::Outcome::Unsure:
-                    btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
-                    return;
+        // The pieces of the cells the sweep's box touches.
+        PieceGrid::Cell first{}, last{};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = static_cast<int>(std::floor(lo[i] + 0.5f));
+            last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
+        }
+        for (const NearPieces::Entry& e : PiecesNear(b.nearPieces[solid], first, last)) {
+            const PieceGrid::Cell& c = e.cell;
+            if (c[0] < first[0] || c[0] > last[0] || c[1] < first[1] || c[1] > last[1] || c[2] < first[2] || c[2] > last[2]) {
+                continue;
             }
-        });
-        auto visitStatic = [&](ColliderState& other) { test(*other.object, other.shape); };
+            ColliderState& piece = *e.state;
+            if (!upright.valid() || !e.box) {
+                test(*piece.object, piece.shape);
+                continue;
+            }
+            // What the piece's layer and the hit's facing allow is asked only of a hit.
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome = upright.Against(e.piece, hit);
+            if (outcome == UprightSweep::Outcome::Miss) continue;
+            btCollisionObject& o = *piece.object;
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) continue;
+            if (outcome == UprightSweep::Outcome::Unsure) {
+                btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
+            } else if (hit.fraction < sweep.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+                sweep.addSingleResult(r, true);
+            }
+        }
+        // Other statics: boxes standing upright (scattered resources, turned about the vertical)
+        // in closed form too.
+        auto visitStatic = [&](ColliderState& other) {
+            btCollisionObject& o = *other.object;
+            if (!upright.valid() || other.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, other.shape);
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome =
+                upright.Against(UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()), hit);
+            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
+            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
+            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+            sweep.addSingleResult(r, true);
+        };
         LeafVisitor leaves(visitStatic);
         rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
-        for (BodyState* o : bodies) {
-            if (o == &b || !o->inWorld || !o->body || o->solids.empty()) continue;
-            const btBroadphaseProxy* p = o->body->getBroadphaseHandle();
-            if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) test(*o->body, o->body->getCollisionShape());
+        for (const BodyBox& o : bodyBoxes) {
+            if (o.body != &b && TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) test(*o.body->body, o.body->body->getCollisionShape());
         }
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
@@ -121,10 +169,17 @@ btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform&
 void PhysicsWorld::Impl::PlaceBodyTriggers(BodyState& b) {
     if (b.triggers.empty() || !b.body) return;
     const btTransform& pose = b.body->getWorldTransform();
-    for (ColliderState* s : b.triggers) {
-        s->object->setWorldTransform(pose * s->local);
-        if (s->object->getBroadphaseHandle()) world.updateSingleAabb(s->object.get());
-    }
+    // Not moved since they were placed (a body asleep): they are where they belong.
+    if (b.triggersPlaced && pose == b.triggersAt) return;
+    for (ColliderState* s : b.triggers) PlaceTrigger(*s, pose);
+    b.triggersAt = pose;
+    b.triggersPlaced = true;
+}
+
+void PhysicsWorld::Impl::PlaceTrigger(ColliderState& s, const btTransform& bodyPose) {
+    s.object->setWorldTransform(bodyPose * s.local);
+    s.shape->getAabb(s.object->getWorldTransform(), s.boxLo, s.boxHi);
+    if (s.object->getBroadphaseHandle()) world.updateSingleAabb(s.object.get());
 }
 
 void PhysicsWorld::Impl::PreStep(BodyState& b, float dt) {
@@ -234,82 +289,87 @@ struct OffWorldCallback : btCollisionWorld::ContactResultCallback {
 
 }  // namespace
 
+namespace {
+
+// Whether a sphere trigger cannot reach into a box: a cheap no before the exact test, for the
+// wide wake-up spheres of creatures asleep far away, whose boxes reach much further than they do.
+bool SphereMisses(const ColliderState& t, const btVector3& lo, const btVector3& hi) {
+    if (t.shape->getShapeType() != SPHERE_SHAPE_PROXYTYPE) return false;
+    const btScalar r = static_cast<const btSphereShape*>(t.shape)->getRadius();
+    const btVector3& c = t.object->getWorldTransform().getOrigin();
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar out = c[i] < lo[i] ? lo[i] - c[i] : (c[i] > hi[i] ? c[i] - hi[i] : 0);
+        d2 += out * out;
+    }
+    return d2 > r * r;
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::CollectOffWorldTriggers() {
-    // Each body's layers and each trigger's box, worked out once a step: the pairs below are
-    // every trigger kept out against every body, so the inner loop must be a few bit tests.
-    struct TriggerBox {
-        ColliderState* state;
-        uint32_t bit;
-        btVector3 lo, hi;
-    };
-    struct BodyEntry {
-        BodyState* body;
-        uint32_t solidBits;
-        // The layers of its solids and of its triggers together.
-        uint32_t allBits;
-        size_t firstTrigger, endTrigger;
-    };
-    std::vector<BodyEntry> entries;
-    std::vector<TriggerBox> boxes;
+    // The pairs below are every trigger kept out against every body, so the inner loop must be
+    // a few bit tests. Each trigger's box was kept where it was last placed.
     bool anyOffWorld = false;
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
-        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
-        BodyEntry e{b, solidBits, solidBits, boxes.size(), boxes.size()};
-        for (ColliderState* t : b->triggers) {
-            TriggerBox box{t, 1u << (t->collider->layer() & 31), {}, {}};
-            t->shape->getAabb(t->object->getWorldTransform(), box.lo, box.hi);
-            boxes.push_back(box);
-            e.allBits |= box.bit;
-            anyOffWorld = anyOffWorld || t->offWorld;
-        }
-        e.endTrigger = boxes.size();
-        entries.push_back(e);
+        for (const ColliderState* t : b->triggers) anyOffWorld = anyOffWorld || t->offWorld;
+        if (anyOffWorld) break;
     }
     if (!anyOffWorld) return;
+    std::vector<OffWorldEntry>& entries = offWorldEntries;
+    entries.clear();
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body) continue;
+        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
+        OffWorldEntry e{b, solidBits, solidBits};
+        for (const ColliderState* t : b->triggers) e.allBits |= 1u << (t->collider->layer() & 31);
+        entries.push_back(e);
+    }
     // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
-    // (a creature's senses meet the player's body alone).
-    std::vector<std::pair<uint32_t, std::vector<const BodyEntry*>>> candidates;
-    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const BodyEntry*>& {
-        for (const auto& [mask, list] : candidates) {
-            if (mask == wanted) return list;
+    // (a creature's senses meet the player's body alone). The lists keep their room from step
+    // to step; `sets` of them are in use this step.
+    size_t sets = 0;
+    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const OffWorldEntry*>& {
+        for (size_t i = 0; i < sets; ++i) {
+            if (offWorldCandidates[i].first == wanted) return offWorldCandidates[i].second;
         }
-        std::vector<const BodyEntry*> list;
-        for (const BodyEntry& e : entries) {
+        if (sets == offWorldCandidates.size()) offWorldCandidates.emplace_back();
+        auto& [mask, list] = offWorldCandidates[sets++];
+        mask = wanted;
+        list.clear();
+        for (const OffWorldEntry& e : entries) {
             if (e.allBits & wanted) list.push_back(&e);
         }
-        candidates.emplace_back(wanted, std::move(list));
-        return candidates.back().second;
+        return list;
     };
-    for (const BodyEntry& be : entries) {
-        for (size_t ti = be.firstTrigger; ti < be.endTrigger; ++ti) {
-            const TriggerBox& tb = boxes[ti];
-            ColliderState* t = tb.state;
+    for (const OffWorldEntry& be : entries) {
+        for (ColliderState* t : be.body->triggers) {
             if (!t->offWorld) continue;
-            const uint32_t wanted = meets[__builtin_ctz(tb.bit)];
+            const uint32_t bit = 1u << (t->collider->layer() & 31);
+            const uint32_t wanted = meets[__builtin_ctz(bit)];
             auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
-                if (!TestAabbAgainstAabb2(tb.lo, tb.hi, lo, hi)) return;
+                if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) return;
                 OffWorldCallback cb(*t->object, *this);
                 world.contactPairTest(t->object.get(), &other, cb);
                 for (ColliderState* s : cb.found) {
-                    if (s == t || !Meet(tb.bit, 1u << (s->collider->layer() & 31))) continue;
+                    if (s == t || !Meet(bit, 1u << (s->collider->layer() & 31))) continue;
                     triggers.Touch(*t->collider, *s->collider);
                 }
             };
-            for (const BodyEntry* other : candidatesFor(wanted)) {
-                const BodyEntry& oe = *other;
+            for (const OffWorldEntry* other : candidatesFor(wanted)) {
+                const OffWorldEntry& oe = *other;
                 if (oe.body == be.body) continue;
                 if (oe.solidBits & wanted) {
                     btVector3 lo, hi;
                     oe.body->body->getAabb(lo, hi);
                     test(*oe.body->body, lo, hi);
                 }
-                for (size_t ui = oe.firstTrigger; ui < oe.endTrigger; ++ui) {
-                    const TriggerBox& ub = boxes[ui];
+                for (ColliderState* u : oe.body->triggers) {
                     // Two triggers kept out are looked at once, from the earlier body's side.
-                    if (ub.state->offWorld && oe.body < be.body) continue;
-                    if (!(ub.bit & wanted)) continue;
-                    test(*ub.state->object, ub.lo, ub.hi);
+                    if (u->offWorld && oe.body < be.body) continue;
+                    if (!((1u << (u->collider->layer() & 31)) & wanted)) continue;
+                    test(*u->object, u->boxLo, u->boxHi);
                 }
             }
         }
@@ -327,6 +387,12 @@ void PhysicsWorld::Step(float step) {
         if (b->inWorld && b->body) live.push_back(b);
     }
     if (live.empty()) return;
+    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of them.
+    w.bodyBoxes.clear();
+    for (BodyState* b : live) {
+        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
+        if (p && !b->solids.empty()) w.bodyBoxes.push_back({p->m_aabbMin, p->m_aabbMax, b});
+    }
     for (BodyState* b : live) w.PreStep(*b, step);
     w.world.stepSimulation(step, 0, step);
     // Queries between steps see the bodies where they now are.

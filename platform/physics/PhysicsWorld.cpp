@@ -9,7 +9,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -43,6 +42,13 @@ void Walk(SceneObject& root, F&& visit) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Two solids at rest (a body asleep on the scenery): Bullet would pass the pair by too, and
+    // its contacts are read by no one until one of them wakes, when this looks again.
+    constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (!o0->isActive() && !o1->isActive() && !(o0->getCollisionFlags() & kNoResponse) &&
+        !(o1->getCollisionFlags() & kNoResponse)) {
+        return;
+    }
     auto* h0 = static_cast<Handle*>(o0->getUserPointer());
     auto* h1 = static_cast<Handle*>(o1->getUserPointer());
     // Layers can change after a pair formed; such a pair keeps no contacts.
@@ -151,8 +157,22 @@ void PhysicsWorld::Impl::SettleStatics() {
     broadphase.m_needcleanup = true;
 }
 
+namespace {
+
+btDefaultCollisionConstructionInfo CollisionSetup() {
+    btDefaultCollisionConstructionInfo info;
+    // Room in the pair algorithms' pool for the contact algorithm of capsules and balls on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize = sizeof(PieceContactAlgorithm);
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggers(s) {
+    : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+      triggers(s) {
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -387,6 +407,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
 
 void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     b.dirty = false;
+    b.triggersPlaced = false;
     RigidBody& rb = *b.rb;
     if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     const Transform& t = rb.object().transform();
@@ -458,6 +479,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     for (ColliderState* s : b.triggers) {
         if (s->object->getBroadphaseHandle()) world.removeCollisionObject(s->object.get());
         s->object->setWorldTransform(pose * s->local);
+        s->shape->getAabb(s->object->getWorldTransform(), s->boxLo, s->boxHi);
         // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
         // be tested against every static piece its box spans at every step in the broadphase;
         // out of it, its overlaps are looked for among the few bodies instead.
@@ -497,7 +519,7 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
     if (auto cell = PieceGrid::CellOf(s)) {
         grid.Add(s, *cell);
-        s.spin = UprightSweep::SpinOf(*s.shape, s.object->getWorldTransform());
+        ++gridVersion;
         return;
     }
     btVector3 lo, hi;
@@ -506,6 +528,7 @@ void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
+    if (s.inGrid) ++gridVersion;
     grid.Remove(s);
     if (s.rayLeaf) {
         rayStatics.remove(s.rayLeaf);

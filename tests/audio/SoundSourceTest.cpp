@@ -46,6 +46,19 @@ TEST_F(SoundSourceTest, LoopWrapsAndOneShotEndsAtTheClipEnd) {
     EXPECT_EQ(source->playCount(), 2);
 }
 
+TEST_F(SoundSourceTest, ASourceLongSilentPlaysAgainFromTheStart) {
+    source->Play();
+    engine.RunFrame(0.2f);
+    ASSERT_FALSE(source->IsPlaying());
+    for (int i = 0; i < 10; ++i) engine.RunFrame(0.02f);
+    source->Play();
+    engine.RunFrame(0.03f);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_NEAR(source->position(), 0.03, 1e-4);
+    engine.RunFrame(0.08f);
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 TEST_F(SoundSourceTest, PausedGameKeepsPlayingAndNoClipEndsAtOnce) {
     source->loop = true;
     source->Play();

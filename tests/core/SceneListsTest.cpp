@@ -17,6 +17,14 @@ struct Counted : tv::Component {
     void OnAfterFrame() override {}
 };
 
+// Hears every per-frame hook, each written down as its kind and its object's name.
+struct EveryHook : tv::Component {
+    std::vector<std::string>* log = nullptr;
+    void OnPhysicsStep() override { log->push_back("step " + object().name); }
+    void OnFrame() override { log->push_back("frame " + object().name); }
+    void OnAfterFrame() override { log->push_back("after " + object().name); }
+};
+
 class SceneListsTest : public CoreFixture {
 protected:
     // Objects "0".."n-1", each with a Counted writing to `log`.
@@ -79,6 +87,104 @@ TEST_F(SceneListsTest, AnInactiveComponentWaitsToStartThroughOtherRemovals) {
     Frames(2, 0.02f);
     EXPECT_EQ(waiting.starts, 1);
     EXPECT_EQ(log, Names({3, 3}));
+}
+
+// Every way a component stops being called, undone: it is called again from its own place in
+// the order, in every hook, also after the lists closed their gaps meanwhile, and newcomers made
+// meanwhile still come after it.
+TEST_F(SceneListsTest, ASwitchedOffComponentComesBackInItsOwnPlace) {
+    struct Way {
+        const char* name;
+        void (*off)(tv::Scene&, tv::SceneObject& object, tv::Component& c);
+        void (*on)(tv::Scene&, tv::SceneObject& object, tv::Component& c);
+    };
+    const Way ways[] = {
+        {"object inactive", [](tv::Scene&, tv::SceneObject& o, tv::Component&) { o.SetActive(false); },
+         [](tv::Scene&, tv::SceneObject& o, tv::Component&) { o.SetActive(true); }},
+        {"parent inactive", [](tv::Scene&, tv::SceneObject& o, tv::Component&) { o.parent()->SetActive(false); },
+         [](tv::Scene&, tv::SceneObject& o, tv::Component&) { o.parent()->SetActive(true); }},
+        {"moved under an inactive object",
+         [](tv::Scene& s, tv::SceneObject& o, tv::Component&) {
+             tv::SceneObject& off = s.CreateObject("Off");
+             off.SetActive(false);
+             o.SetParent(&off);
+         },
+         [](tv::Scene& s, tv::SceneObject& o, tv::Component&) { o.SetParent(s.Find("Holder/Holder")); }},
+        {"disabled", [](tv::Scene&, tv::SceneObject&, tv::Component& c) { c.SetEnabled(false); },
+         [](tv::Scene&, tv::SceneObject&, tv::Component& c) { c.SetEnabled(true); }},
+        {"idle", [](tv::Scene&, tv::SceneObject&, tv::Component& c) { c.Idle(true); },
+         [](tv::Scene&, tv::SceneObject&, tv::Component& c) { c.Idle(false); }},
+    };
+    for (const Way& way : ways) {
+        for (bool compacted : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (compacted ? ", lists closed up meanwhile" : ""));
+            engine.SetScene(std::make_unique<tv::Scene>("test"));
+            tv::SceneObject& holder = scene().CreateObject("Holder");
+            std::vector<tv::SceneObject*> objects;
+            for (const char* name : {"a", "b", "c"}) {
+                // b under a parent of its own.
+                tv::SceneObject* parent = std::string(name) == "b" ? &scene().CreateObject("Holder", &holder) : &holder;
+                tv::SceneObject& o = scene().CreateObject(name, parent);
+                o.AddComponent<EveryHook>().log = &log;
+                objects.push_back(&o);
+            }
+            std::vector<std::string> elsewhere;
+            auto doomed = Make(compacted ? 8 : 0);
+            for (tv::SceneObject* o : doomed) o->GetComponent<Counted>()->log = &elsewhere;
+            Frames(1, 0.02f);
+            tv::SceneObject& b = *objects[1];
+            tv::Component& hooked = *b.GetComponent<EveryHook>();
+            way.off(scene(), b, hooked);
+            log.clear();
+            Frames(1, 0.02f);
+            EXPECT_EQ(log, (std::vector<std::string>{"step a", "step c", "frame a", "frame c", "after a", "after c"}));
+            for (tv::SceneObject* o : doomed) scene().Destroy(*o);
+            Frames(1, 0.02f);
+            tv::SceneObject& late = scene().CreateObject("late", &holder);
+            late.AddComponent<EveryHook>().log = &log;
+            Frames(1, 0.02f);
+            way.on(scene(), b, hooked);
+            log.clear();
+            Frames(1, 0.02f);
+            EXPECT_EQ(log, (std::vector<std::string>{"step a", "step b", "step c", "step late", "frame a", "frame b",
+                                                     "frame c", "frame late", "after a", "after b", "after c",
+                                                     "after late"}));
+        }
+    }
+}
+
+// Switched back on within the walk of a hook, a component further on is called in that walk,
+// as it was when every component was looked at; one already passed waits for the next frame.
+TEST_F(SceneListsTest, AComponentWokenDuringAWalkIsCalledWhenItsPlaceComes) {
+    struct Waker : tv::Component {
+        tv::Component* wake = nullptr;
+        std::vector<std::string>* log = nullptr;
+        void OnFrame() override {
+            log->push_back("waker");
+            if (wake) wake->Idle(false);
+        }
+    };
+    auto before = Make(1);
+    tv::SceneObject& w = scene().CreateObject("waker");
+    Waker& waker = w.AddComponent<Waker>();
+    waker.log = &log;
+    auto after = Make(1);
+    Frames(1, 0.02f);
+    tv::Component& first = *before[0]->GetComponent<Counted>();
+    tv::Component& last = *after[0]->GetComponent<Counted>();
+    first.Idle(true);
+    last.Idle(true);
+    waker.wake = &last;
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"waker", "0"}));
+    waker.wake = &first;
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"waker", "0"}));
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "waker", "0"}));
 }
 
 }  // namespace

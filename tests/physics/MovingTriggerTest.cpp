@@ -82,5 +82,37 @@ TEST_F(MovingTriggerTest, AStaticOnALayerItMeetsBringsItBackAmongTheScenery) {
     EXPECT_EQ(TakeEvents(), (Events{"awake enter bench", "awake stay bench"}));
 }
 
+// A creature asleep on the ground: its body stays at rest however long nothing comes, its
+// sphere still hears a player who walks into it (not one who only enters its box, past the
+// sphere's curve), and moved by the game it is heard where it now stands.
+TEST_F(MovingTriggerTest, ASphereOnABodyAtRestStillHearsWhatComesAndFollowsATeleport) {
+    tv::SceneObject& sleeper = Object("sleeper", {-5, 0.5f, 5}, 16);
+    sleeper.AddComponent<tv::BoxCollider>();
+    tv::RigidBody& body = sleeper.AddComponent<tv::RigidBody>();
+    body.freezeRotation = true;
+    tv::SceneObject& senses = Object("senses", {-5, 0.5f, 5}, 13, &sleeper);
+    auto& sphere = senses.AddComponent<tv::SphereCollider>();
+    sphere.radius = 2.0f;
+    sphere.isTrigger = true;
+    Record(senses);
+    Steps(200);
+    ASSERT_TRUE(body.IsSleeping());
+    TakeEvents();
+    const Vec3 rest = sleeper.transform().position();
+    // Inside the sphere's box, beyond its reach: 2.8 from its centre, with 2 + 0.5 to touch.
+    PlayerAt(rest + Vec3(2.0f, 0.0f, 2.0f));
+    Steps(5);
+    EXPECT_TRUE(TakeEvents().empty());
+    PlayerAt(rest + Vec3(1.4f, 0.0f, 1.4f));
+    EXPECT_EQ(TakeEvents(), (Events{"senses enter player", "player enter senses", "senses stay player", "player stay senses"}));
+    PlayerAt({10, 0.5f, 0});
+    EXPECT_EQ(TakeEvents(), (Events{"senses exit player", "player exit senses"}));
+    Steps(5);
+    EXPECT_TRUE(body.IsSleeping()) << "a trigger passing by wakes no body";
+    sleeper.transform().SetPosition({8, 0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(TakeEvents(), (Events{"senses enter player", "player enter senses", "senses stay player", "player stay senses"}));
+}
+
 }  // namespace
 }  // namespace tvtest
