@@ -80,12 +80,13 @@ struct NearPieces {
     // The grid's version when they were gathered; a piece placed or taken since voids them.
     uint32_t gridVersion = 0;
     struct Entry {
-        PieceGrid::Cell cell;
         ColliderState* state;
         // A box piece as the closed-form sweep reads it (`box` false for any other shape).
         bool box;
         UprightSweep::Piece piece;
     };
+    // The pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
+    std::vector<PieceGrid::Cell> cells;
     std::vector<Entry> pieces;
 };
 
@@ -177,7 +178,7 @@ struct PhysicsWorld::Impl {
     btScalar FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta);
     // The pieces in the cells from `lo` to `hi`, some from around them too, from `near` when it
     // still holds them.
-    const std::vector<NearPieces::Entry>& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
+    const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.

@@ -15,9 +15,10 @@ namespace {
 constexpr float kSweepLift = 0.05f;
 // A stopped move ends this short of what stopped it.
 constexpr float kSkin = 0.002f;
-// Pieces are gathered this many cells beyond a sweep's on every side, so the next sweeps of a
-// walking body, a cell further on at most, find them gathered already.
-constexpr int kNearCells = 1;
+// Pieces are gathered this many cells beyond a sweep's on each side, so the next sweeps of a
+// walking body, a cell further on at most, find them gathered already. Bodies walk level: up
+// and down only what the sweep spans is gathered.
+constexpr int kNearCells[3] = {1, 0, 1};
 
 // Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
 // only surfaces that face against the move.
@@ -62,25 +63,26 @@ struct LeafVisitor : btDbvt::ICollide {
 
 }  // namespace
 
-const std::vector<NearPieces::Entry>& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo,
-                                                                   const PieceGrid::Cell& hi) {
+const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi) {
     bool holds = near.gridVersion == gridVersion;
     for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
-    if (holds) return near.pieces;
+    if (holds) return near;
+    near.cells.clear();
     near.pieces.clear();
     near.gridVersion = gridVersion;
     for (int i = 0; i < 3; ++i) {
-        near.lo[i] = lo[i] - kNearCells;
-        near.hi[i] = hi[i] + kNearCells;
+        near.lo[i] = lo[i] - kNearCells[i];
+        near.hi[i] = hi[i] + kNearCells[i];
     }
     // Cell centres as the box's corners: exactly the cells of the range.
     const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
     grid.ForEachIn(from, to, [&near](ColliderState& s) {
-        NearPieces::Entry e{s.gridCell, &s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
+        NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
         if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+        near.cells.push_back(s.gridCell);
         near.pieces.push_back(e);
     });
-    return near.pieces;
+    return near;
 }
 
 btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta) {
@@ -118,11 +120,13 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             first[i] = static_cast<int>(std::floor(lo[i] + 0.5f));
             last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
         }
-        for (const NearPieces::Entry& e : PiecesNear(b.nearPieces[solid], first, last)) {
-            const PieceGrid::Cell& c = e.cell;
+        const NearPieces& near = PiecesNear(b.nearPieces[solid], first, last);
+        for (size_t i = 0; i < near.cells.size(); ++i) {
+            const PieceGrid::Cell& c = near.cells[i];
             if (c[0] < first[0] || c[0] > last[0] || c[1] < first[1] || c[1] > last[1] || c[2] < first[2] || c[2] > last[2]) {
                 continue;
             }
+            const NearPieces::Entry& e = near.pieces[i];
             ColliderState& piece = *e.state;
             if (!upright.valid() || !e.box) {
                 test(*piece.object, piece.shape);
