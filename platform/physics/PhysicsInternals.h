@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
@@ -205,8 +206,10 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    // Contacts of upright capsules and balls with boxes (see PieceContactAlgorithm).
+    // Contacts of upright capsules and balls with boxes, and of boxes with boxes (see
+    // PieceContactAlgorithm, BoxContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
+    BoxContactAlgorithm::CreateFunc boxContacts;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -161,8 +161,9 @@ namespace {
 
 btDefaultCollisionConstructionInfo CollisionSetup() {
     btDefaultCollisionConstructionInfo info;
-    // Room in the pair algorithms' pool for the contact algorithm of capsules and balls on boxes.
-    info.m_customCollisionAlgorithmMaxElementSize = sizeof(PieceContactAlgorithm);
+    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls and boxes on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm)));
     return info;
 }
 
@@ -173,6 +174,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
       triggers(s) {
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

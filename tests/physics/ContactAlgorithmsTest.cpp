@@ -1,7 +1,8 @@
-// Contacts of capsules and balls with boxes, made by the algorithm that skips the closest-point
-// search for pairs that are apart, must be the very contacts Bullet's own algorithm makes: a
-// capsule (alone, and as a body's compound child) and a ball walked along paths over, beside,
-// into and away from unit pieces and a turned rock, two worlds side by side, every step.
+// Contacts made by the algorithms that skip Bullet's own tests for pairs that are apart must be
+// the very contacts Bullet makes: a capsule (alone, and as a body's compound child), a ball and
+// boxes (turned about the vertical, and tumbled) walked along paths over, beside, into and away
+// from unit pieces and a turned rock, two worlds side by side, every step.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct World {
         if (skipping) {
             dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
             dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
+            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
         }
         unit.setMargin(0.04f);
         rockShape.setMargin(0.04f);
@@ -33,7 +36,8 @@ struct World {
 
     static btDefaultCollisionConstructionInfo Setup() {
         btDefaultCollisionConstructionInfo info;
-        info.m_customCollisionAlgorithmMaxElementSize = sizeof(tv::PieceContactAlgorithm);
+        info.m_customCollisionAlgorithmMaxElementSize =
+            static_cast<int>(std::max(sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm)));
         return info;
     }
 
@@ -55,8 +59,8 @@ struct World {
 
     // Every contact after a step with the mover at `at`, as text; `apart` counts the pairs
     // whose boxes meet but that hold no contact.
-    std::vector<std::string> Step(const btVector3& at, int& apart) {
-        mover.setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    std::vector<std::string> Step(const btQuaternion& turn, const btVector3& at, int& apart) {
+        mover.setWorldTransform(btTransform(turn, at));
         world.performDiscreteCollisionDetection();
         std::vector<std::string> out;
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
@@ -74,6 +78,7 @@ struct World {
     }
 
     tv::PieceContactAlgorithm::CreateFunc contacts;
+    tv::BoxContactAlgorithm::CreateFunc boxContacts;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -84,12 +89,15 @@ struct World {
     btCollisionObject mover;
 };
 
-TEST(PieceContactAlgorithmTest, MakesBulletsOwnContactsStepByStep) {
+TEST(ContactAlgorithmsTest, MakeBulletsOwnContactsStepByStep) {
     struct Case {
         const char* name;
-        int shape;  // 0 capsule, 1 capsule as a compound's child, 2 ball
+        int shape;  // 0 capsule, 1 capsule as a compound's child, 2 ball, 3 crate, 4 crate as a compound's child
         btVector3 from, to;
+        btQuaternion turn = btQuaternion::getIdentity();
     };
+    const btQuaternion facing(btVector3(0, 1, 0), 0.5f);
+    const btQuaternion tumbled(btVector3(1, 0, 1).normalized(), 0.8f);
     const Case cases[] = {
         {"walking the floor into the step", 0, {-2.0f, 1.3f, 0.1f}, {3.5f, 1.3f, 0.1f}},
         {"walking past the rock", 0, {-2.0f, 1.31f, 0.4f}, {3.0f, 1.31f, 0.5f}},
@@ -97,17 +105,24 @@ TEST(PieceContactAlgorithmTest, MakesBulletsOwnContactsStepByStep) {
         {"a body sinking into the floor and rising out", 1, {-1.0f, 2.5f, 0.0f}, {-1.0f, 0.9f, 0.0f}},
         {"a ball rolling along the edge", 2, {-2.5f, 0.8f, 0.45f}, {3.5f, 0.8f, 0.5f}},
         {"a ball dropping beside the step", 2, {1.2f, 3.0f, 0.0f}, {1.2f, 0.7f, 0.0f}},
+        {"a crate walking the floor into the step", 4, {-2.0f, 0.93f, 0.1f}, {3.5f, 0.93f, 0.1f}, facing},
+        {"a crate walking past the rock and into the wall", 4, {-2.0f, 0.95f, 0.5f}, {3.9f, 0.95f, -0.3f}, facing},
+        {"a tumbled crate dropping onto the floor", 3, {-1.3f, 2.5f, 0.2f}, {-1.3f, 0.9f, 0.2f}, tumbled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World plain(false), skipping(true);
         btCapsuleShape capsule(0.5f, 0.6f);
         btSphereShape ball(0.3f);
-        btCompoundShape body0, body1;
+        btBoxShape crate(btVector3(0.3f, 0.4f, 0.5f));
+        crate.setMargin(0.04f);
+        btCompoundShape body0, body1, crateBody0, crateBody1;
         body0.addChildShape(btTransform::getIdentity(), &capsule);
         body1.addChildShape(btTransform::getIdentity(), &capsule);
-        btCollisionShape* shapes0[] = {&capsule, &body0, &ball};
-        btCollisionShape* shapes1[] = {&capsule, &body1, &ball};
+        crateBody0.addChildShape(btTransform::getIdentity(), &crate);
+        crateBody1.addChildShape(btTransform::getIdentity(), &crate);
+        btCollisionShape* shapes0[] = {&capsule, &body0, &ball, &crate, &crateBody0};
+        btCollisionShape* shapes1[] = {&capsule, &body1, &ball, &crate, &crateBody1};
         plain.SetMover(*shapes0[c.shape]);
         skipping.SetMover(*shapes1[c.shape]);
         int touching = 0, apart = 0, unused = 0;
@@ -116,8 +131,8 @@ TEST(PieceContactAlgorithmTest, MakesBulletsOwnContactsStepByStep) {
         for (int i = 0; i <= 2 * kSteps; ++i) {
             const float t = float(i <= kSteps ? i : 2 * kSteps - i) / kSteps;
             const btVector3 at = c.from.lerp(c.to, t);
-            const std::vector<std::string> expected = plain.Step(at, apart);
-            ASSERT_EQ(skipping.Step(at, unused), expected) << "step " << i;
+            const std::vector<std::string> expected = plain.Step(c.turn, at, apart);
+            ASSERT_EQ(skipping.Step(c.turn, at, unused), expected) << "step " << i;
             if (!expected.empty()) ++touching;
         }
         // Both kinds of pair are met on every path.
