@@ -97,6 +97,57 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
     list = item;
 }
 
+// A batch of at least this many fresh statics is built into a balanced tree of its own and
+// joined to the resting tree at its root; smaller ones are inserted one by one.
+constexpr size_t kBuiltTogether = 256;
+
+btDbvtNode* NewNode(btDbvtNode* parent) {
+    auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    node->parent = parent;
+    return node;
+}
+
+// A balanced tree over the leaves [first, last), which lie near to near (in Morton order).
+btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t first, size_t last, btDbvtNode* parent) {
+    if (last - first == 1) {
+        leaves[first]->parent = parent;
+        return leaves[first];
+    }
+    const size_t middle = first + (last - first) / 2;
+    btDbvtNode* node = NewNode(parent);
+    node->childs[0] = BuildTree(leaves, first, middle, node);
+    node->childs[1] = BuildTree(leaves, middle, last, node);
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+// Puts the proxies, near to near, into `tree` as leaves of a tree built over them at once.
+void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(fresh.size());
+    for (const auto& [code, proxy] : fresh) {
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.push_back(leaf);
+    }
+    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
+    if (tree.m_root) {
+        btDbvtNode* top = NewNode(nullptr);
+        top->childs[0] = tree.m_root;
+        top->childs[1] = built;
+        tree.m_root->parent = top;
+        built->parent = top;
+        Merge(top->childs[0]->volume, built->volume, top->volume);
+        tree.m_root = top;
+    } else {
+        tree.m_root = built;
+    }
+    tree.m_leaves += static_cast<int>(fresh.size());
+}
+
 // The pairs a fresh static forms with the bodies and body triggers already in the broadphase,
 // found from the few bodies' side: each body's box against the resting tree, keeping the fresh
 // statics it meets.
@@ -114,9 +165,10 @@ struct FreshStaticPairs : btDbvt::ICollide {
 
 void PhysicsWorld::Impl::SettleStatics() {
     // Fresh statics go straight into the broadphase's resting tree, near to near (in Morton
-    // order of their centres, then shuffled), which builds it balanced at once: no per-piece
-    // search of both trees for pairs that static scenery never forms, no wait in the tree of
-    // moving proxies and no rebuild over the first steps of play.
+    // order of their centres; a large batch as a tree of its own, a small one shuffled and
+    // inserted), which keeps it balanced at once: no per-piece search of both trees for pairs
+    // that static scenery never forms, no wait in the tree of moving proxies and no rebuild
+    // over the first steps of play.
     std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
     std::vector<ColliderState*> placed;
     placed.swap(freshStatics);
@@ -132,9 +184,15 @@ void PhysicsWorld::Impl::SettleStatics() {
     }
     if (fresh.empty()) return;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
+    if (fresh.size() >= kBuiltTogether) {
+        JoinBuilt(broadphase.m_sets[1], fresh);
+    } else {
+        std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
+        for (auto& [code, proxy] : fresh) {
+            proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        }
+    }
     for (auto& [code, proxy] : fresh) {
-        proxy->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
         proxy->stage = btDbvtBroadphase::STAGECOUNT;
         ListAppend(proxy, broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT]);
     }
@@ -553,10 +611,21 @@ void PhysicsWorld::Impl::Teleport(BodyState& b) {
 void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
     ++stamp;
     std::vector<BodyState*> teleports;
+    std::vector<Collider*> colliders;
     for (SceneObject* root : moved) {
         Walk(*root, [&](SceneObject& o) {
+            // Each component is looked at once.
+            RigidBody* rb = nullptr;
+            colliders.clear();
+            for (const auto& comp : o.components()) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                    colliders.push_back(c);
+                } else if (!rb) {
+                    rb = dynamic_cast<RigidBody*>(comp.get());
+                }
+            }
             // The body first, so its own colliders know it moves as a whole.
-            if (auto* rb = o.GetComponent<RigidBody>()) {
+            if (rb) {
                 if (BodyState* b = rb->state_) {
                     b->movedStamp = stamp;
                     if (!b->teleport) {
@@ -565,17 +634,15 @@ void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
                     }
                 }
             }
-            for (const auto& comp : o.components()) {
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-                    ColliderState* s = c->state_;
-                    if (!s || s->stamp == stamp) continue;
-                    s->stamp = stamp;
-                    if (s->placement == Placement::Static) {
-                        MoveStatic(*s);
-                    } else if (s->placement != Placement::None && s->body->movedStamp != stamp) {
-                        // Moved within its body: the body's shape changes.
-                        s->body->dirty = true;
-                    }
+            for (Collider* c : colliders) {
+                ColliderState* s = c->state_;
+                if (!s || s->stamp == stamp) continue;
+                s->stamp = stamp;
+                if (s->placement == Placement::Static) {
+                    MoveStatic(*s);
+                } else if (s->placement != Placement::None && s->body->movedStamp != stamp) {
+                    // Moved within its body: the body's shape changes.
+                    s->body->dirty = true;
                 }
             }
         });

@@ -182,23 +182,35 @@ TEST_F(RigidBodyTest, FrozenRotationHoldsAgainstAnOffCentreHit) {
     }
 }
 
-TEST_F(RigidBodyTest, AFloorLaidUnderABodyAlreadyFallingCatchesIt) {
-    // One wide slab, or a floor of 100 unit pieces laid in one go.
+TEST_F(RigidBodyTest, AFloorLaidUnderABodyAlreadyFallingCatchesItAndAHoleInItLetsItThrough) {
+    // One wide slab, or a floor of 400 unit pieces laid in one go (a batch the broadphase
+    // takes in as a tree of its own).
     for (bool pieces : {false, true}) {
         SCOPED_TRACE(pieces ? "unit pieces" : "slab");
-        tv::RigidBody& ball = Ball(pieces ? "ball on pieces" : "ball on slab", {0, 3, 0}, 0.5f, 1.0f, true);
+        tv::RigidBody& ball = Ball(pieces ? "ball on pieces" : "ball on slab", {0.5f, 3, 0.5f}, 0.4f, 1.0f, true);
         Steps(10);
         ASSERT_LT(ball.position().y, 3.0f);
         ASSERT_GT(ball.position().y, 0.5f);
+        tv::SceneObject* under = nullptr;
         if (pieces) {
-            for (int x = -5; x < 5; ++x) {
-                for (int z = -5; z < 5; ++z) Block("piece", {x + 0.5f, -0.5f, z + 0.5f}, 11);
+            for (int x = -10; x < 10; ++x) {
+                for (int z = -10; z < 10; ++z) {
+                    tv::BoxCollider& piece = Block("piece", {x + 0.5f, -0.5f, z + 0.5f}, 11);
+                    if (x == 0 && z == 0) under = &piece.object();
+                }
             }
         } else {
-            Floor();
+            Block("floor", {0, -0.5f, 0}, 11, Vec3(20, 1, 20));
+            under = scene().Find("floor");
         }
         Steps(150);
-        EXPECT_NEAR(ball.position().y, 0.5f, 0.03f);
+        EXPECT_NEAR(ball.position().y, 0.4f, 0.03f);
+        EXPECT_TRUE(world().CheckBox({0.5f, -0.5f, 0.5f}, Vec3(0.25f), tv::IdentityRotation(), 1u << 11));
+        ASSERT_NE(under, nullptr);
+        scene().Destroy(*under);
+        world().Wake(ball);
+        Steps(60);
+        EXPECT_LT(ball.position().y, -1.0f);
         for (tv::SceneObject* o : std::vector<tv::SceneObject*>(scene().roots())) scene().Destroy(*o);
         Steps(1);
     }
