@@ -62,6 +62,7 @@ bool StartGame(tv::Engine& engine, benchmark::State& state) {
 }
 
 tv::Vec3 PlayerPos() {
+    int awake = 0, jumping = 0, resting = 0;
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     return gm && gm->player ? gm->player->transform().position() : tv::Vec3(0.0f);
 }
@@ -106,10 +107,10 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
     MeanFrameMs(engine, 50);
     std::vector<double> islandBlocks;
     for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
-    const double island = Median(islandBlocks);
     const int placed = Place(engine, from, to);
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
+    int awake = 0, jumping = 0, resting = 0;
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     Thornvale::Player* player = gm ? gm->player.Get() : nullptr;
     int frames = 0;
@@ -129,12 +130,17 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
         }
     }
     const double with = Median(blocks);
-    int awake = 0, jumping = 0, resting = 0;
-    for (const Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
+    // The island alone once more, so a change in the machine's load over the run falls on both
+    // sides alike.
+    for (Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
         awake += mob->active ? 1 : 0;
         jumping += mob->jumping() ? 1 : 0;
         if (const auto* body = mob->GetComponent<tv::RigidBody>()) resting += body->IsSleeping() ? 1 : 0;
+        engine.scene()->Destroy(mob->object());
     }
+    MeanFrameMs(engine, 100);
+    for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
+    const double island = Median(islandBlocks);
     state.counters["creatures"] = placed;
     state.counters["awake"] = awake;
     state.counters["jumpingAtEnd"] = jumping;
