@@ -115,6 +115,11 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
     // The first second after the world is filled: the worst frame, the first one apart.
     for (int i = 0; i < kWarmFrames; ++i, ++frame) {
         const double ms = RunOne(w, window, frame, cpu);
+        if (std::getenv("TV_BENCH_FRAMES"))
+            std::printf("frame %d: %.1f ms (game outside GL %.1f ms, physics %.1f ms, drawing %.1f ms, GL %.1f ms, %d chunks rebuilt)\n",
+                        i + 1, ms, cpu, engine.scene()->lastPhysicsSeconds() * 1000.0,
+                        window ? window->drawer().stats().drawMs : 0.0, window ? window->drawer().stats().driverMs : 0.0,
+                        window ? window->drawer().stats().chunksRebuilt : 0);
         if (i == 0) f.firstFrame = ms;
         else if (i < 60) f.worstFirstSecond = std::max(f.worstFirstSecond, ms);
     }

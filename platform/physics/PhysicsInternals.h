@@ -10,9 +10,12 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/BoxContactAlgorithm.h"
+#include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -53,13 +56,13 @@ struct ColliderState {
     // Waiting to be placed, at this place of the pending list.
     bool pending = false;
     size_t pendingAt = 0;
+    // Its place in the world's list of collider states.
+    size_t listedAt = 0;
     uint32_t stamp = 0;
     // A static placed whose proxy waits to join the resting tree (SettleStatics).
     bool fresh = false;
     // A unit piece the grid answers rays for (rays in the broadphase pass it by).
     bool inGrid = false;
-    // For a unit piece, the trace of spin the general sweep reads in its pose (UprightSweep::SpinOf).
-    btScalar spin = 0;
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
@@ -71,6 +74,23 @@ struct ColliderState {
     std::array<int, 3> gridCell{};
     // The next piece in the same grid cell.
     ColliderState* nextInCell = nullptr;
+};
+
+// The unit pieces in a box of cells around a body's recent move sweeps, so sweeps that stay
+// inside it read them from here instead of looking each cell up again.
+struct NearPieces {
+    PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
+    // The grid's version when they were gathered; a piece placed or taken since voids them.
+    uint32_t gridVersion = 0;
+    struct Entry {
+        ColliderState* state;
+        // A box piece as the closed-form sweep reads it (`box` false for any other shape).
+        bool box;
+        UprightSweep::Piece piece;
+    };
+    // The pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
+    std::vector<PieceGrid::Cell> cells;
+    std::vector<Entry> pieces;
 };
 
 struct BodyState {
@@ -102,6 +122,14 @@ struct BodyState {
     // they are left where they are.
     btTransform triggersAt = btTransform::getIdentity();
     bool triggersPlaced = false;
+    // One per solid, in the order of `solids`.
+    std::vector<NearPieces> nearPieces;
+};
+
+// A body's box in the broadphase, for the move sweeps of one step.
+struct BodyBox {
+    btVector3 lo, hi;
+    BodyState* body;
 };
 
 // Pairs between static colliders, between colliders of one body and between layers that do not
@@ -160,7 +188,10 @@ struct PhysicsWorld::Impl {
     // Stepping (PhysicsStep.cpp).
     void PreStep(BodyState& b, float dt);
     // How much of `delta` the body's solids can travel from `pose` before something blocks them.
-    btScalar FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta);
+    btScalar FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta);
+    // The pieces in the cells from `lo` to `hi`, some from around them too, from `near` when it
+    // still holds them.
+    const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
@@ -185,6 +216,10 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
+    // Contacts of upright capsules and balls with boxes, and of boxes with boxes (see
+    // PieceContactAlgorithm, BoxContactAlgorithm).
+    PieceContactAlgorithm::CreateFunc pieceContacts;
+    BoxContactAlgorithm::CreateFunc boxContacts;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -196,6 +231,8 @@ struct PhysicsWorld::Impl {
     // are few and are looked at one by one. The broadphase, full of unit pieces, is left alone.
     PieceGrid grid;
     btDbvt rayStatics;
+    // The solid bodies' boxes as the step began (see Step).
+    std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
     // What the triggers kept out of the broadphase look through at each step (see
@@ -214,7 +251,8 @@ struct PhysicsWorld::Impl {
     std::vector<OffWorldEntry> offWorldEntries;
     std::vector<std::pair<uint32_t, std::vector<OffWorldEntry*>>> offWorldCandidates;
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderState>> colliders;
+    // Every registered collider's state, each knowing its place here (leaving swaps the last in).
+    std::vector<std::unique_ptr<ColliderState>> colliders;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyState>> bodyStates;
     // Bodies in registration order, so a run is repeatable.
     std::vector<BodyState*> bodies;
@@ -228,6 +266,8 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
+    // Counts the grid's changes (pieces placed or taken out), from 1.
+    uint32_t gridVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
 };

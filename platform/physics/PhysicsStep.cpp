@@ -1,10 +1,10 @@
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -15,6 +15,10 @@ namespace {
 constexpr float kSweepLift = 0.05f;
 // A stopped move ends this short of what stopped it.
 constexpr float kSkin = 0.002f;
+// Pieces are gathered this many cells beyond a sweep's on each side, so the next sweeps of a
+// walking body, a cell further on at most, find them gathered already. Bodies walk level: up
+// and down only what the sweep spans is gathered.
+constexpr int kNearCells[3] = {1, 0, 1};
 
 // Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
 // only surfaces that face against the move.
@@ -59,12 +63,36 @@ struct LeafVisitor : btDbvt::ICollide {
 
 }  // namespace
 
-btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform& pose, const btVector3& delta) {
+const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi) {
+    bool holds = near.gridVersion == gridVersion;
+    for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
+    if (holds) return near;
+    near.cells.clear();
+    near.pieces.clear();
+    near.gridVersion = gridVersion;
+    for (int i = 0; i < 3; ++i) {
+        near.lo[i] = lo[i] - kNearCells[i];
+        near.hi[i] = hi[i] + kNearCells[i];
+    }
+    // Cell centres as the box's corners: exactly the cells of the range.
+    const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
+    grid.ForEachIn(from, to, [&near](ColliderState& s) {
+        NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
+        if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+        near.cells.push_back(s.gridCell);
+        near.pieces.push_back(e);
+    });
+    return near;
+}
+
+btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta) {
     const btScalar length = delta.length();
     if (length < 1e-6f) return 1;
     btScalar fraction = 1;
     const btVector3 lift(0, kSweepLift, 0);
-    for (const ColliderState* s : b.solids) {
+    if (b.nearPieces.size() != b.solids.size()) b.nearPieces.assign(b.solids.size(), NearPieces{});
+    for (size_t solid = 0; solid < b.solids.size(); ++solid) {
+        const ColliderState* s = b.solids[solid];
         if (!s->shape->isConvex()) continue;
         btTransform from = pose * s->local;
         from.setOrigin(from.getOrigin() + lift);
@@ -86,31 +114,55 @@ btScalar PhysicsWorld::Impl::FreeFraction(const BodyState& b, const btTransform&
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
         const UprightSweep upright(*cast, from, to);
-        grid.ForEachIn(FromBt(lo), FromBt(hi), [&](ColliderState& piece) {
-            btCollisionObject& o = *piece.object;
-            if (!upright.valid() || piece.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, piece.shape);
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            UprightSweep::Hit hit;
-            switch (upright.Against(static_cast<const btBoxShape&>(*piece.shape), o.getWorldTransform(), piece.spin, hit)) {
-                case UprightSweep::Outcome::Miss: return;
-                case UprightSweep::Outcome::Hit:
-                    if (hit.fraction < sweep.m_closestHitFraction) {
-                        btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-                        sweep.addSingleResult(r, true);
-                    }
-                    return;
-                case UprightSweep::Outcome::Unsure:
-                    btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
-                    return;
+        // The pieces of the cells the sweep's box touches.
+        PieceGrid::Cell first{}, last{};
+        for (int i = 0; i < 3; ++i) {
+            first[i] = static_cast<int>(std::floor(lo[i] + 0.5f));
+            last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
+        }
+        const NearPieces& near = PiecesNear(b.nearPieces[solid], first, last);
+        for (size_t i = 0; i < near.cells.size(); ++i) {
+            const PieceGrid::Cell& c = near.cells[i];
+            if (c[0] < first[0] || c[0] > last[0] || c[1] < first[1] || c[1] > last[1] || c[2] < first[2] || c[2] > last[2]) {
+                continue;
             }
-        });
-        auto visitStatic = [&](ColliderState& other) { test(*other.object, other.shape); };
+            const NearPieces::Entry& e = near.pieces[i];
+            ColliderState& piece = *e.state;
+            if (!upright.valid() || !e.box) {
+                test(*piece.object, piece.shape);
+                continue;
+            }
+            // What the piece's layer and the hit's facing allow is asked only of a hit.
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome = upright.Against(e.piece, hit);
+            if (outcome == UprightSweep::Outcome::Miss) continue;
+            btCollisionObject& o = *piece.object;
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) continue;
+            if (outcome == UprightSweep::Outcome::Unsure) {
+                btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
+            } else if (hit.fraction < sweep.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+                sweep.addSingleResult(r, true);
+            }
+        }
+        // Other statics: boxes standing upright (scattered resources, turned about the vertical)
+        // in closed form too.
+        auto visitStatic = [&](ColliderState& other) {
+            btCollisionObject& o = *other.object;
+            if (!upright.valid() || other.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, other.shape);
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome =
+                upright.Against(UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()), hit);
+            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
+            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
+            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+            sweep.addSingleResult(r, true);
+        };
         LeafVisitor leaves(visitStatic);
         rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
-        for (BodyState* o : bodies) {
-            if (o == &b || !o->inWorld || !o->body || o->solids.empty()) continue;
-            const btBroadphaseProxy* p = o->body->getBroadphaseHandle();
-            if (p && TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) test(*o->body, o->body->getCollisionShape());
+        for (const BodyBox& o : bodyBoxes) {
+            if (o.body != &b && TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) test(*o.body->body, o.body->body->getCollisionShape());
         }
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
@@ -345,6 +397,12 @@ void PhysicsWorld::Step(float step) {
         if (b->inWorld && b->body) live.push_back(b);
     }
     if (live.empty()) return;
+    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of them.
+    w.bodyBoxes.clear();
+    for (BodyState* b : live) {
+        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
+        if (p && !b->solids.empty()) w.bodyBoxes.push_back({p->m_aabbMin, p->m_aabbMax, b});
+    }
     for (BodyState* b : live) w.PreStep(*b, step);
     w.world.stepSimulation(step, 0, step);
     // Queries between steps see the bodies where they now are.

@@ -9,7 +9,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/physics/UprightSweep.h"
 
 namespace tv {
 
@@ -167,8 +166,24 @@ void PhysicsWorld::Impl::SettleStatics() {
     broadphase.m_needcleanup = true;
 }
 
+namespace {
+
+btDefaultCollisionConstructionInfo CollisionSetup() {
+    btDefaultCollisionConstructionInfo info;
+    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls and boxes on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize =
+        static_cast<int>(std::max(sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm)));
+    return info;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggers(s) {
+    : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+      triggers(s) {
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -179,7 +194,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (auto& [c, s] : colliders) Unplace(*s);
+    for (auto& s : colliders) Unplace(*s);
     for (BodyState* b : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
         b->inWorld = false;
@@ -515,7 +530,7 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
     if (auto cell = PieceGrid::CellOf(s)) {
         grid.Add(s, *cell);
-        s.spin = UprightSweep::SpinOf(*s.shape, s.object->getWorldTransform());
+        ++gridVersion;
         return;
     }
     btVector3 lo, hi;
@@ -524,6 +539,7 @@ void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
+    if (s.inGrid) ++gridVersion;
     grid.Remove(s);
     if (s.rayLeaf) {
         rayStatics.remove(s.rayLeaf);
@@ -581,10 +597,9 @@ void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [c, s] : impl_->colliders) {
-        auto* collider = const_cast<Collider*>(c);
-        collider->world_ = nullptr;
-        collider->state_ = nullptr;
+    for (auto& s : impl_->colliders) {
+        s->collider->world_ = nullptr;
+        s->collider->state_ = nullptr;
     }
     for (auto& [r, b] : impl_->bodyStates) {
         auto* rb = const_cast<RigidBody*>(r);
@@ -644,7 +659,8 @@ void PhysicsWorld::Register(Collider& collider) {
     s.collider = &collider;
     s.handle.world = impl_.get();
     s.handle.collider = &s;
-    impl_->colliders.emplace(&collider, std::move(state));
+    s.listedAt = impl_->colliders.size();
+    impl_->colliders.push_back(std::move(state));
     collider.world_ = this;
     collider.state_ = &s;
     if (BelongsInWorld(collider)) impl_->MarkPending(s);
@@ -658,7 +674,13 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl_->Unpend(*s);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
-    impl_->colliders.erase(&collider);
+    auto& list = impl_->colliders;
+    const size_t at = s->listedAt;
+    if (at + 1 != list.size()) {
+        std::swap(list[at], list.back());
+        list[at]->listedAt = at;
+    }
+    list.pop_back();
 }
 
 void PhysicsWorld::SetEnabled(Collider& collider, bool enabled) {

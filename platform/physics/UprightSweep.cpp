@@ -26,19 +26,34 @@ bool Upright(const btTransform& t) {
     return std::fabs(up.x()) < kUpright && std::fabs(up.z()) < kUpright;
 }
 
+// Quarter turns only: every entry of the turn is 0 or 1 across.
+bool QuarterTurns(const btMatrix3x3& m) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const btScalar v = std::fabs(m[r][c]);
+            if (v > kUpright && std::fabs(v - 1) > kUpright) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, const btTransform& to) {
-    switch (cast.getShapeType()) {
-        case SPHERE_SHAPE_PROXYTYPE: halfHeight_ = 0; break;
+bool UprightSweep::CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight) {
+    switch (shape.getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: halfHeight = 0; return true;
         case CAPSULE_SHAPE_PROXYTYPE: {
-            const auto& capsule = static_cast<const btCapsuleShape&>(cast);
-            if (capsule.getUpAxis() != 1 || !Upright(from) || !Upright(to)) return;
-            halfHeight_ = capsule.getHalfHeight();
-            break;
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            if (capsule.getUpAxis() != 1 || !Upright(pose)) return false;
+            halfHeight = capsule.getHalfHeight();
+            return true;
         }
-        default: return;
+        default: return false;
     }
+}
+
+UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, const btTransform& to) {
+    if (!CoreOf(cast, from, halfHeight_) || !CoreOf(cast, to, halfHeight_)) return;
     margin_ = cast.getMargin();
     start_ = from.getOrigin();
     btVector3 spin;
@@ -48,44 +63,82 @@ UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, c
 }
 
 btScalar UprightSweep::SpinOf(const btCollisionShape& shape, const btTransform& pose) {
+    // An exact turn reads as no spin at all.
+    if (pose.getBasis() == btMatrix3x3::getIdentity()) return 0;
     btVector3 linear, spin;
     btTransformUtil::calculateVelocity(pose, pose, btScalar(1.), linear, spin);
     return spin.length() * shape.getAngularMotionDisc();
 }
 
-bool UprightSweep::Distance(const btVector3& centre, const btVector3& boxCentre, const btVector3& boxHalf,
-                            btScalar& distance, btVector3& direction) const {
+UprightSweep::Piece UprightSweep::PieceOf(const btBoxShape& box, const btTransform& pose) {
+    Piece p = Posed(box, pose);
+    if (p.usable) p.spin = SpinOf(box, pose);
+    return p;
+}
+
+UprightSweep::Piece UprightSweep::Posed(const btBoxShape& box, const btTransform& pose) {
+    Piece p;
+    const btMatrix3x3& basis = pose.getBasis();
+    if (QuarterTurns(basis)) {
+        p.half = basis.absolute() * box.getHalfExtentsWithoutMargin();
+    } else if (Upright(pose)) {
+        p.turned = true;
+        p.axes = basis;
+        p.half = box.getHalfExtentsWithoutMargin();
+    } else {
+        return p;
+    }
+    p.usable = true;
+    p.centre = pose.getOrigin();
+    p.margin = box.getMargin();
+    return p;
+}
+
+bool UprightSweep::Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                         const btTransform& boxPose, btScalar gap) {
+    btScalar halfHeight = 0;
+    if (!CoreOf(shape, pose, halfHeight)) return false;
+    const Piece piece = Posed(box, boxPose);
+    btScalar core = 0;
+    btVector3 direction;
+    if (!piece.usable || !Distance(halfHeight, pose.getOrigin(), piece, core, direction)) return false;
+    return core - (shape.getMargin() + piece.margin) > gap;
+}
+
+bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
+                            btVector3& direction) {
+    btVector3 rel = centre - piece.centre;
+    // A turn about the vertical leaves the core's segment upright in the box's own axes.
+    if (piece.turned) rel = rel * piece.axes;
+    const btVector3& half = piece.half;
     btVector3 v(0, 0, 0);
     for (int i : {0, 2}) {
-        const btScalar d = centre[i] - boxCentre[i];
-        const btScalar gap = std::fabs(d) - boxHalf[i];
-        if (gap > 0) v[i] = std::copysign(gap, d);
+        const btScalar gap = std::fabs(rel[i]) - half[i];
+        if (gap > 0) v[i] = std::copysign(gap, rel[i]);
     }
-    const btScalar over = (centre.y() - halfHeight_) - (boxCentre.y() + boxHalf.y());
-    const btScalar under = (boxCentre.y() - boxHalf.y()) - (centre.y() + halfHeight_);
+    const btScalar over = (rel.y() - halfHeight) - half.y();
+    const btScalar under = -half.y() - (rel.y() + halfHeight);
     if (over > 0) v[1] = over;
     else if (under > 0) v[1] = -under;
     const btScalar length2 = v.length2();
     if (length2 < kCoresTouch * kCoresTouch) return false;
     distance = btSqrt(length2);
-    direction = v / distance;
+    direction = (piece.turned ? piece.axes * v : v) / distance;
     return true;
 }
 
-UprightSweep::Outcome UprightSweep::Against(const btBoxShape& box, const btTransform& pose, btScalar spin,
-                                            Hit& hit) const {
-    const btVector3 centre = pose.getOrigin();
-    const btVector3 half = pose.getBasis().absolute() * box.getHalfExtentsWithoutMargin();
-    const btScalar margins = margin_ + box.getMargin();
+UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const {
+    if (!piece.usable) return Outcome::Unsure;
+    const btScalar margins = margin_ + piece.margin;
     // The still box's speed is zero; the shapes close at the move's speed along the normal,
     // plus whatever the rotation allowance adds.
     const btVector3 closing = btVector3(0, 0, 0) - move_;
-    const btScalar turning = spin_ + spin;
+    const btScalar turning = spin_ + piece.spin;
     if (closing.length() + turning == btScalar(0.)) return Outcome::Miss;
 
     btScalar core = 0;
     btVector3 n;
-    if (!Distance(start_, centre, half, core, n)) return Outcome::Unsure;
+    if (!Distance(halfHeight_, start_, piece, core, n)) return Outcome::Unsure;
     btScalar dist = core - margins;
     if (closing.dot(n) + turning <= SIMD_EPSILON) return Outcome::Miss;
     btScalar lambda = 0;
@@ -100,16 +153,17 @@ UprightSweep::Outcome UprightSweep::Against(const btBoxShape& box, const btTrans
         if (lambda <= last) return Outcome::Miss;
         last = lambda;
         at = start_ + move_ * lambda;
-        if (!Distance(at, centre, half, core, n)) return Outcome::Unsure;
+        if (!Distance(halfHeight_, at, piece, core, n)) return Outcome::Unsure;
         dist = core - margins;
         if (++advances > kMaxAdvances) return Outcome::Miss;
     }
     hit.fraction = lambda;
     hit.normal = n;
     // The point of the box's rounded surface nearest the shape.
-    btVector3 nearest;
-    for (int i = 0; i < 3; ++i) nearest[i] = btClamped(at[i], centre[i] - half[i], centre[i] + half[i]);
-    hit.point = nearest + n * box.getMargin();
+    btVector3 rel = at - piece.centre;
+    if (piece.turned) rel = rel * piece.axes;  // into the box's axes
+    for (int i = 0; i < 3; ++i) rel[i] = btClamped(rel[i], -piece.half[i], piece.half[i]);
+    hit.point = piece.centre + (piece.turned ? piece.axes * rel : rel) + n * piece.margin;
     return Outcome::Hit;
 }
 

@@ -31,19 +31,43 @@ public:
 
     bool valid() const { return valid_; }
 
-    // Against a box posed with its edges on the axes (quarter turns at most). `spin` is the
-    // box's own share of the general sweep's rotation allowance (see SpinOf). Unsure when the
-    // cores already overlap: the general sweep's penetration rules decide then.
-    Outcome Against(const btBoxShape& box, const btTransform& pose, btScalar spin, Hit& hit) const;
+    // A still box as the sweep sees it: one standing upright, turned about the vertical at most
+    // (a piece in quarter turns, a scattered rock). `usable` is false for a box tipped over.
+    struct Piece {
+        bool usable = false;
+        // Turned other than in quarter turns: `half` is then along `axes`, else along the world's.
+        bool turned = false;
+        btMatrix3x3 axes = btMatrix3x3::getIdentity();
+        btVector3 centre{0, 0, 0};
+        // Of its core, the box less its margin.
+        btVector3 half{0, 0, 0};
+        btScalar margin = 0;
+        // Its share of the general sweep's rotation allowance (see SpinOf).
+        btScalar spin = 0;
+    };
+    static Piece PieceOf(const btBoxShape& box, const btTransform& pose);
+
+    // Unsure when the cores already overlap: the general sweep's penetration rules decide then.
+    Outcome Against(const Piece& piece, Hit& hit) const;
 
     // The rotation allowance the general sweep gives a still object at `pose`: zero for an
     // exact pose, a trace for one whose turn carries rounding.
     static btScalar SpinOf(const btCollisionShape& shape, const btTransform& pose);
 
+    // Whether an upright capsule or a ball `shape` at `pose` is surely more than `gap` from the
+    // box; false when unsure (any other shape, a box tipped over, cores nearly touching).
+    static bool Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                      const btTransform& boxPose, btScalar gap);
+
 private:
-    // The cores' distance at `centre`, and its direction; false when the cores nearly touch.
-    bool Distance(const btVector3& centre, const btVector3& boxCentre, const btVector3& boxHalf, btScalar& distance,
-                  btVector3& direction) const;
+    // The half length of an upright capsule's core or a ball's (zero); false for other shapes.
+    static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
+    // The piece without its spin.
+    static Piece Posed(const btBoxShape& box, const btTransform& pose);
+    // The cores' distance with the moving core at `centre`, and its direction; false when the
+    // cores nearly touch.
+    static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
+                         btVector3& direction);
 
     bool valid_ = false;
     btVector3 start_{0, 0, 0};

@@ -21,7 +21,7 @@ public:
     Scene& scene() const { return *scene_; }
     const std::string& file() const { return file_; }
     // Objects read from included files name their own file in messages.
-    void SetFile(std::string file) { file_ = std::move(file); }
+    void SetFile(const std::string& file) { file_ = file; }
 
     // Where we are, for messages.
     std::string objectPath;

@@ -13,15 +13,22 @@ std::map<std::string, ComponentType>& Types() {
     return types;
 }
 
-int RankOf(const std::string& name, std::set<std::string>& visiting) {
+// Counts registrations (from one), so ranks worked out before one are worked out again.
+size_t& Registrations() {
+    static size_t count = 1;
+    return count;
+}
+
+int RankOf(const std::string& name, std::set<std::string>& visiting, bool& circle) {
     const ComponentType* t = ComponentRegistry::Find(name);
     if (!t || t->createdAfter.empty()) return 0;
     if (!visiting.insert(name).second) {
         Log::Warning("creation order of \"" + name + "\" goes round in a circle");
+        circle = true;
         return 0;
     }
     int rank = 0;
-    for (const std::string& before : t->createdAfter) rank = std::max(rank, RankOf(before, visiting) + 1);
+    for (const std::string& before : t->createdAfter) rank = std::max(rank, RankOf(before, visiting, circle) + 1);
     visiting.erase(name);
     return rank;
 }
@@ -30,6 +37,7 @@ int RankOf(const std::string& name, std::set<std::string>& visiting) {
 ComponentType& ComponentRegistry::Add(const std::string& name) {
     ComponentType& t = Types()[name];
     t.name = name;
+    ++Registrations();
     return t;
 }
 
@@ -40,7 +48,22 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) {
 
 int ComponentRegistry::Rank(const std::string& name) {
     std::set<std::string> visiting;
-    return RankOf(name, visiting);
+    bool circle = false;
+    return RankOf(name, visiting, circle);
+}
+
+int ComponentType::rank() const {
+    // Worked out once; a type registered later may change it, so it is worked out again after
+    // any registration. A circle is warned of at every build, as it is found.
+    if (rankedAt_ == Registrations()) return rank_;
+    std::set<std::string> visiting;
+    bool circle = false;
+    const int rank = RankOf(name, visiting, circle);
+    if (!circle) {
+        rank_ = rank;
+        rankedAt_ = Registrations();
+    }
+    return rank;
 }
 
 std::vector<std::string> ComponentRegistry::Names() {

@@ -47,8 +47,14 @@ public:
         return is;
     }
 
+    // Creation rank, as ComponentRegistry::Rank gives it, remembered between builds.
+    int rank() const;
+
 private:
     mutable std::map<std::type_index, bool> isCache_;
+    mutable int rank_ = 0;
+    // Registrations counted when the rank was worked out; 0 for never.
+    mutable size_t rankedAt_ = 0;
 };
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/scene/ObjectBuilder.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,10 +16,14 @@ struct Made {
     Component* component;
     const ComponentType* type;
     const ComponentDesc* desc;
-    std::string file;
-    std::string objectPath;
+    // The object's file and path, kept once an object in the build's Names.
+    const std::string* file;
+    const std::string* objectPath;
     int rank;
 };
+
+// Paths and files of the objects of one build, at addresses that stay put as it grows.
+using Names = std::deque<std::string>;
 
 // The scene whose objects are being created, so clones made by OnCreate during a load land in
 // it even before the engine has made it current.
@@ -26,10 +31,14 @@ Scene* g_building = nullptr;
 
 // Pass one: objects and components, no fields yet.
 bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const std::string& parentPath,
-              BuildContext& ctx, std::vector<Made>& made, std::vector<SceneObject*>& objects) {
-    const std::string path = parentPath.empty() ? desc.name : parentPath + "/" + desc.name;
-    const std::string outerFile = ctx.file();
-    if (!desc.file.empty()) ctx.SetFile(desc.file);
+              BuildContext& ctx, std::vector<Made>& made, std::vector<SceneObject*>& objects, Names& names) {
+    const std::string& path = names.emplace_back(parentPath.empty() ? desc.name : parentPath + "/" + desc.name);
+    std::string outerFile;
+    if (!desc.file.empty()) {
+        outerFile = ctx.file();
+        ctx.SetFile(desc.file);
+    }
+    const std::string& file = names.emplace_back(ctx.file());
     SceneObject& o = scene.CreateObject(desc.name, parent);
     objects.push_back(&o);
     o.tag = desc.tag;
@@ -47,22 +56,22 @@ bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const s
             return ctx.Fail("unknown component type \"" + cs.type + "\"");
         }
         Component& c = o.AdoptComponent(type->make(), type->name, type->hooks, false);
-        made.push_back({&c, type, &cs, ctx.file(), path, ComponentRegistry::Rank(type->name)});
+        made.push_back({&c, type, &cs, &file, &path, type->rank()});
     }
     for (const ObjectDesc& child : desc.children) {
-        if (!MakeTree(scene, child, &o, path, ctx, made, objects)) return false;
+        if (!MakeTree(scene, child, &o, path, ctx, made, objects, names)) return false;
     }
     // Inactive objects are switched off once their components exist, so they hear of it.
     if (!desc.active) o.SetActive(false);
-    ctx.SetFile(outerFile);
+    if (!desc.file.empty()) ctx.SetFile(outerFile);
     return true;
 }
 
 // Pass two: fields, then references once everything exists.
 bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
     for (Made& m : made) {
-        ctx.objectPath = m.objectPath;
-        ctx.SetFile(m.file);
+        ctx.objectPath = *m.objectPath;
+        ctx.SetFile(*m.file);
         // In-code descriptions may leave the fields null: nothing to set.
         if (m.desc->fields.is_null()) continue;
         if (!m.desc->fields.is_object()) {
@@ -71,9 +80,11 @@ bool SetFields(std::vector<Made>& made, BuildContext& ctx) {
         }
         for (auto it = m.desc->fields.begin(); it != m.desc->fields.end(); ++it) {
             // A value spliced in from another file is reported against that file.
-            auto from = m.desc->fieldFiles.find(it.key());
-            ctx.SetFile(from != m.desc->fieldFiles.end() ? from->second : m.file);
-            ctx.field = m.desc->type + "." + it.key();
+            if (!m.desc->fieldFiles.empty()) {
+                auto from = m.desc->fieldFiles.find(it.key());
+                ctx.SetFile(from != m.desc->fieldFiles.end() ? from->second : *m.file);
+            }
+            ctx.field.assign(m.desc->type).append(1, '.').append(it.key());
             auto setter = m.type->fields.find(it.key());
             if (setter == m.type->fields.end()) return ctx.Fail("unknown field");
             if (!setter->second(*m.component, it.value(), ctx)) return false;
@@ -114,7 +125,8 @@ SceneObject* BuildTemplate(Scene& scene, const Template& templ, const Vec3& posi
     BuildContext ctx(scene, templ.file.empty() ? templ.name : templ.file);
     std::vector<Made> made;
     std::vector<SceneObject*> objects;
-    bool ok = MakeTree(scene, templ.root, parent, "", ctx, made, objects);
+    Names names;
+    bool ok = MakeTree(scene, templ.root, parent, "", ctx, made, objects, names);
     SceneObject* root = objects.empty() ? nullptr : objects.front();
     if (ok && root) {
         root->transform().SetPositionAndRotation(position, rotation);
@@ -136,9 +148,10 @@ bool BuildRootList(Scene& scene, const std::vector<ObjectDesc>& roots, const std
     BuildContext ctx(scene, file);
     std::vector<Made> made;
     std::vector<SceneObject*> objects;
+    Names names;
     bool ok = true;
     for (const ObjectDesc& r : roots) {
-        if (!(ok = MakeTree(scene, r, nullptr, "", ctx, made, objects))) break;
+        if (!(ok = MakeTree(scene, r, nullptr, "", ctx, made, objects, names))) break;
     }
     if (ok) ok = SetFields(made, ctx);
     if (!ok) {

@@ -66,12 +66,24 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
     }
 }
 
-int GlChunkMeshes::Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, uint32_t mask) {
+int GlChunkMeshes::Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, const Vec3& eye,
+                        uint32_t mask) {
     int calls = 0;
     std::array<Color, kSlots> tints;
     std::array<float, kSlots> unlit;
+    // Near chunks first: what they cover further away fails the depth test before it is shaded.
+    std::vector<std::pair<float, const Chunk*>> seen;
+    seen.reserve(chunks_.size());
     for (const auto& [key, chunk] : chunks_) {
         if (!volume.SeesBox(chunk.min, chunk.max)) continue;
+        const Vec3 nearest = glm::clamp(eye, chunk.min, chunk.max);
+        const Vec3 centre = (chunk.min + chunk.max) * 0.5f;
+        // Ties (the eye inside several boxes) go by the centres, so the order is the same each frame.
+        seen.emplace_back(glm::dot(nearest - eye, nearest - eye) * 4096.0f + glm::distance(centre, eye), &chunk);
+    }
+    std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, chunkPtr] : seen) {
+        const Chunk& chunk = *chunkPtr;
         for (const Part& part : chunk.parts) {
             const int n = static_cast<int>(part.slots.size());
             for (int s = 0; s < n; ++s) {

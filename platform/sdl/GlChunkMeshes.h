@@ -24,9 +24,10 @@ public:
 
     // Uploads the chunks rebuilt since the last call and forgets those that are gone.
     void Sync(const StaticBatcher& batcher);
-    // Draws every chunk the volume sees, on the layers in `mask`; returns the draw calls made.
-    // A part with textured materials reads their atlas; others read plain white.
-    int Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, uint32_t mask);
+    // Draws every chunk the volume sees, on the layers in `mask`, nearest to `eye` first;
+    // returns the draw calls made. A part with textured materials reads their atlas; others
+    // read plain white.
+    int Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask);
     size_t ChunkCount() const { return chunks_.size(); }
     void Clear() { chunks_.clear(); }
 

@@ -268,7 +268,7 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
     SetWholeDraw(Mat4(1.0f), Color(1.0f));
-    stats_.drawCalls += chunks_.Draw(lit_, textures_, volume, cam.cullingMask);
+    stats_.drawCalls += chunks_.Draw(lit_, textures_, volume, eye, cam.cullingMask);
 
     // Moving renderers keep the first slot of the table, untinted.
     const Color white(1.0f);

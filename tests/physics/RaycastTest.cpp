@@ -265,6 +265,37 @@ TEST_F(RaycastTest, BodySettingsChangedAroundARayStillTakeEffectAtTheNextStep) {
     EXPECT_LT(dropped.position().y, 4.5f) << "gravity now: it falls";
 }
 
+TEST_F(RaycastTest, ALongRowOfStaticBallsIsStruckAlongItsWholeLength) {
+    // Placed one after another, the row makes a deep tree of statics: a ray along it meets
+    // every node.
+    constexpr int kBalls = 300;
+    for (int i = 0; i < kBalls; ++i) {
+        Object("ball" + std::to_string(i), {1.5f * i, 0, 0}, i == kBalls - 1 ? 12 : 10).AddComponent<tv::SphereCollider>();
+    }
+    struct Case {
+        Vec3 from, dir;
+        uint32_t mask;
+        const char* want;
+        float distance;
+    };
+    const float end = 1.5f * (kBalls - 1);
+    const Case cases[] = {
+        {{-5, 0, 0}, {1, 0, 0}, 1u << 10 | 1u << 12, "ball0", 4.5f},
+        {{end + 5, 0, 0}, {-1, 0, 0}, 1u << 10 | 1u << 12, "ball299", 4.5f},
+        {{-5, 0, 0}, {1, 0, 0}, 1u << 12, "ball299", end + 4.5f},
+        {{end + 5, 0, 0}, {-1, 0, 0}, 1u << 10, "ball298", 1.5f + 4.5f},
+        {{0.75f, 0, 0}, {1, 0, 0}, 1u << 10, "ball1", 0.25f},
+        {{-5, 0, 0}, {1, 0, 0}, 1u << 11, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto hit = world().Raycast(c.from, c.dir, 1000.0f, c.mask);
+        ASSERT_EQ(hit.has_value(), c.want != nullptr) << c.from.x;
+        if (!hit) continue;
+        EXPECT_EQ(hit->object->name, c.want);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-2f) << c.want;
+    }
+}
+
 TEST_F(RaycastTest, DegenerateRaysHitNothing) {
     Block("block", {0, 0, 0});
     EXPECT_FALSE(world().Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, tv::kAllLayers).has_value());

@@ -106,6 +106,31 @@ TEST_F(RigidBodyTest, WalkingOverAFloorOfUnitPiecesNeitherSnagsNorSinks) {
     EXPECT_NEAR(glm::distance(mob.transform().up(), Vec3(0, 1, 0)), 0.0f, 1e-3f);
 }
 
+TEST_F(RigidBodyTest, APiecePlacedOrTakenAwayJustAheadOfAWalkerCountsForItsNextMove) {
+    // Unit pieces at whole centres: the floor's top at y 0.5.
+    for (int x = -2; x < 12; ++x) Block("g", {float(x), 0, 0}, 11);
+    tv::SceneObject& mob = Object("mob", {0, 1.5f, 0}, 16);
+    mob.AddComponent<tv::CapsuleCollider>().height = 2.0f;
+    auto& rb = mob.AddComponent<tv::RigidBody>();
+    rb.freezeRotation = true;
+    Steps(30);
+    // A few short steps, so the pieces about it are known before the new one comes.
+    for (int i = 0; i < 3; ++i) {
+        rb.MovePosition(rb.position() + Vec3(0.04f, 0, 0));
+        Steps(1);
+    }
+    tv::BoxCollider& block = Block("block", {2, 1, 0}, 11);
+    // One long stride that only the sweep can stop: the block's near face is at x 1.5.
+    rb.MovePosition(rb.position() + Vec3(1.5f, 0, 0));
+    Steps(1);
+    EXPECT_NEAR(rb.position().x, 1.0f, 0.06f);
+    scene().Destroy(block.object());
+    Steps(1);
+    rb.MovePosition(rb.position() + Vec3(1.5f, 0, 0));
+    Steps(1);
+    EXPECT_NEAR(rb.position().x, 2.5f, 0.06f);
+}
+
 TEST_F(RigidBodyTest, AKinematicBodyGoesWhereItIsMovedAndPushesDynamicOnes) {
     tv::SceneObject& pusher = Object("pusher", {0, 0, 0});
     pusher.AddComponent<tv::BoxCollider>();

@@ -56,7 +56,7 @@ protected:
         const UprightSweep sweep(cast, from, to);
         EXPECT_TRUE(sweep.valid());
         UprightSweep::Hit hit;
-        const auto outcome = sweep.Against(piece, pose, UprightSweep::SpinOf(piece, pose), hit);
+        const auto outcome = sweep.Against(UprightSweep::PieceOf(piece, pose), hit);
         if (outcome == UprightSweep::Outcome::Unsure) return Seen::LeftToGeneral;
         const Answer expected = General(cast, from, to, pose);
         EXPECT_EQ(outcome == UprightSweep::Outcome::Hit, expected.hit);
@@ -114,13 +114,16 @@ TEST_F(UprightSweepTest, AgreesOverAScatterOfMovesAndTurnedPieces) {
     // A quarter turn carries rounding in its matrix; the general sweep reads a trace of spin in it.
     const btTransform poses[] = {btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 0)),
                                  btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(5, -1, 2)),
-                                 btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_PI), btVector3(-3, 2, 0))};
+                                 btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_PI), btVector3(-3, 2, 0)),
+                                 // Scattered rocks stand turned about the vertical by any angle.
+                                 btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(1, 0, -4)),
+                                 btTransform(btQuaternion(btVector3(0, 1, 0), 2.3f), btVector3(0, 3, 1))};
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
     int compared = 0, hits = 0;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 900; ++i) {
         const btConvexShape& cast = *casts[i % 3];
-        const btTransform& pose = poses[(i / 3) % 3];
+        const btTransform& pose = poses[(i / 3) % 5];
         const btVector3 start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
         // Mostly towards the piece, as walls are met, some anywhere.
         btVector3 move(stride(rng), 0.3f * stride(rng), stride(rng));
@@ -130,8 +133,8 @@ TEST_F(UprightSweepTest, AgreesOverAScatterOfMovesAndTurnedPieces) {
         if (seen == Seen::Hit) ++hits;
     }
     // Overlapping starts go to the general sweep; the rest are answered here, and many hit.
-    EXPECT_GT(compared, 450);
-    EXPECT_GT(hits, 150);
+    EXPECT_GT(compared, 650);
+    EXPECT_GT(hits, 220);
 }
 
 TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {
@@ -146,11 +149,15 @@ TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {
     moved.setOrigin(btVector3(1, 0, 0));
     EXPECT_TRUE(UprightSweep(walker, turned, moved).valid());
     EXPECT_FALSE(UprightSweep(crate, turned, moved).valid());
+    // So is a box tipped over.
+    UprightSweep::Hit hit;
+    EXPECT_FALSE(UprightSweep::PieceOf(piece, tilted).usable);
+    EXPECT_EQ(UprightSweep(walker, turned, moved).Against(UprightSweep::PieceOf(piece, tilted), hit),
+              UprightSweep::Outcome::Unsure);
     // Starting inside the piece is the general sweep's to judge.
     const btTransform inside(btQuaternion::getIdentity(), btVector3(0.1f, 0.2f, 0));
     const btTransform on(btQuaternion::getIdentity(), btVector3(1.1f, 0.2f, 0));
-    UprightSweep::Hit hit;
-    EXPECT_EQ(UprightSweep(walker, inside, on).Against(piece, btTransform::getIdentity(), 0, hit),
+    EXPECT_EQ(UprightSweep(walker, inside, on).Against(UprightSweep::PieceOf(piece, btTransform::getIdentity()), hit),
               UprightSweep::Outcome::Unsure);
 }
 
