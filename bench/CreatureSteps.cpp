@@ -2,13 +2,14 @@
 // and jumping about the player, and 50 asleep far away, each against the same island without
 // them. Every frame here is exactly one physics step. The awake ones' cost is printed beside the
 // budget of 1 ms a step for all of them together on one core; the asleep ones' cost per creature
-// beside what the island alone costs a step, which they should barely add to. Times are medians
-// of blocks of frames, so a burst of other work on the machine does not count.
+// beside what the island alone costs a step, which they should barely add to. Times are the
+// thread's processor time, medians of blocks of frames, so a burst of other work on the shared
+// machine does not count.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ bool StartGame(tv::Engine& engine, benchmark::State& state) {
 }
 
 tv::Vec3 PlayerPos() {
+    int awake = 0, jumping = 0, resting = 0;
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     return gm && gm->player ? gm->player->transform().position() : tv::Vec3(0.0f);
 }
@@ -86,10 +88,18 @@ int Place(tv::Engine& engine, float from, float to) {
     return placed;
 }
 
+// This thread's processor time in milliseconds: the machine is shared, and time spent waiting
+// for a core is not the game's.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
+
 double MeanFrameMs(tv::Engine& engine, int frames) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuMs();
     for (int i = 0; i < frames; ++i) engine.RunFrame(kStep);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    return (CpuMs() - start) / frames;
 }
 
 double Median(std::vector<double> v) {
@@ -106,15 +116,15 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
     MeanFrameMs(engine, 50);
     std::vector<double> islandBlocks;
     for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
-    const double island = Median(islandBlocks);
     const int placed = Place(engine, from, to);
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
+    int awake = 0, jumping = 0, resting = 0;
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     Thornvale::Player* player = gm ? gm->player.Get() : nullptr;
     int frames = 0;
     std::vector<double> blocks;
-    auto blockStart = std::chrono::steady_clock::now();
+    double blockStart = CpuMs();
     for (auto _ : state) {
         // Hold the day: no hostile arrivals or daybreaks while measuring.
         if (world && (frames % 500) == 499) world->SetTime(4);
@@ -123,18 +133,23 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
         if (player && player->hp() < 100) player->Heal(100);
         engine.RunFrame(kStep);
         if (++frames % kBlockFrames == 0) {
-            const auto now = std::chrono::steady_clock::now();
-            blocks.push_back(std::chrono::duration<double, std::milli>(now - blockStart).count() / kBlockFrames);
+            const double now = CpuMs();
+            blocks.push_back((now - blockStart) / kBlockFrames);
             blockStart = now;
         }
     }
     const double with = Median(blocks);
-    int awake = 0, jumping = 0, resting = 0;
-    for (const Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
+    // The island alone once more, so a change in the machine's load over the run falls on both
+    // sides alike.
+    for (Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
         awake += mob->active ? 1 : 0;
         jumping += mob->jumping() ? 1 : 0;
         if (const auto* body = mob->GetComponent<tv::RigidBody>()) resting += body->IsSleeping() ? 1 : 0;
+        engine.scene()->Destroy(mob->object());
     }
+    MeanFrameMs(engine, 100);
+    for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
+    const double island = Median(islandBlocks);
     state.counters["creatures"] = placed;
     state.counters["awake"] = awake;
     state.counters["jumpingAtEnd"] = jumping;

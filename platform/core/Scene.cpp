@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <unordered_set>
 
@@ -126,10 +127,12 @@ void Scene::StepPhysics() {
 
 void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // The list can grow while hooks run (clones); those newcomers have not started yet anyway.
-    // Places switched off (see RefreshHooks) read empty without a look at their component.
+    // Places switched off (see RefreshHooks) read empty without a look at their component: what
+    // is switched on has started and is active.
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c || !c->started_ || !c->IsActive()) continue;
+        if (!c) continue;
+        assert(c->started_ && c->IsActive());
         switch (hook) {
             case kHookFrame: c->OnFrame(); break;
             case kHookPhysicsStep: c->OnPhysicsStep(); break;

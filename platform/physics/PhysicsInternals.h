@@ -138,6 +138,16 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
+// velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
+// step are integrated from where they are, as before.
+struct RestingBodiesWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Scene& scene);
     ~Impl();
@@ -213,7 +223,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    RestingBodiesWorld world;
     PairFilter filter;
     ShapeCache shapes;
     TriggerTracker triggers;
@@ -233,9 +243,13 @@ struct PhysicsWorld::Impl {
         BodyState* body;
         uint32_t solidBits;
         uint32_t allBits;
+        // The body's box, worked out the first time a trigger looks at it in a step.
+        bool boxed = false;
+        btVector3 lo{0, 0, 0};
+        btVector3 hi{0, 0, 0};
     };
     std::vector<OffWorldEntry> offWorldEntries;
-    std::vector<std::pair<uint32_t, std::vector<const OffWorldEntry*>>> offWorldCandidates;
+    std::vector<std::pair<uint32_t, std::vector<OffWorldEntry*>>> offWorldCandidates;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

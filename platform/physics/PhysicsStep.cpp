@@ -246,6 +246,10 @@ void PhysicsWorld::Impl::CollectTriggers() {
     for (int i = 0; i < count; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
+        // Every trigger's Bullet object answers no contacts; most manifolds are between solids
+        // (bodies on the scenery), told apart here without a look at their colliders.
+        constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!((m->getBody0()->getCollisionFlags() | m->getBody1()->getCollisionFlags()) & kNoResponse)) continue;
         auto* h0 = static_cast<Handle*>(m->getBody0()->getUserPointer());
         auto* h1 = static_cast<Handle*>(m->getBody1()->getUserPointer());
         if (!h0 || !h1) continue;
@@ -326,7 +330,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
         const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
-        OffWorldEntry e{b, solidBits, solidBits};
+        OffWorldEntry e{b, solidBits, solidBits, false, {}, {}};
         for (const ColliderState* t : b->triggers) e.allBits |= 1u << (t->collider->layer() & 31);
         entries.push_back(e);
     }
@@ -334,7 +338,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     // (a creature's senses meet the player's body alone). The lists keep their room from step
     // to step; `sets` of them are in use this step.
     size_t sets = 0;
-    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<const OffWorldEntry*>& {
+    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<OffWorldEntry*>& {
         for (size_t i = 0; i < sets; ++i) {
             if (offWorldCandidates[i].first == wanted) return offWorldCandidates[i].second;
         }
@@ -342,7 +346,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
         auto& [mask, list] = offWorldCandidates[sets++];
         mask = wanted;
         list.clear();
-        for (const OffWorldEntry& e : entries) {
+        for (OffWorldEntry& e : entries) {
             if (e.allBits & wanted) list.push_back(&e);
         }
         return list;
@@ -361,13 +365,15 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
                     triggers.Touch(*t->collider, *s->collider);
                 }
             };
-            for (const OffWorldEntry* other : candidatesFor(wanted)) {
-                const OffWorldEntry& oe = *other;
+            for (OffWorldEntry* other : candidatesFor(wanted)) {
+                OffWorldEntry& oe = *other;
                 if (oe.body == be.body) continue;
                 if (oe.solidBits & wanted) {
-                    btVector3 lo, hi;
-                    oe.body->body->getAabb(lo, hi);
-                    test(*oe.body->body, lo, hi);
+                    if (!oe.boxed) {
+                        oe.body->body->getAabb(oe.lo, oe.hi);
+                        oe.boxed = true;
+                    }
+                    test(*oe.body->body, oe.lo, oe.hi);
                 }
                 for (ColliderState* u : oe.body->triggers) {
                     // Two triggers kept out are looked at once, from the earlier body's side.
