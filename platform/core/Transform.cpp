@@ -91,10 +91,22 @@ void Transform::Translate(const Vec3& offset, Space space) {
 }
 
 Mat4 Transform::LocalToWorld() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation x rotation x scale written out: the rotation's columns scaled, the position
+    // last. The products the full matrices would form add only exact zeros to these.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    Mat4 local;
+    local[0] = glm::vec4(r[0] * localScale_.x, 0.0f);
+    local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
+    local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
     const Transform* p = ParentOf(owner_);
-    return p ? p->LocalToWorld() * local : local;
+    if (!p) return local;
+    // The parent's placement of each column; local's last row is (0, 0, 0, 1).
+    const Mat4 m = p->LocalToWorld();
+    Mat4 world;
+    for (int c = 0; c < 3; ++c) world[c] = m[0] * local[c].x + m[1] * local[c].y + m[2] * local[c].z;
+    world[3] = m[0] * local[3].x + m[1] * local[3].y + m[2] * local[3].z + m[3];
+    return world;
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }

@@ -66,14 +66,14 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
     }
 }
 
-int GlChunkMeshes::Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, const Vec3& eye,
-                        uint32_t mask) {
+int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
+                        GLint slotTint, GLint slotUnlit) {
     int calls = 0;
     std::array<Color, kSlots> tints;
     std::array<float, kSlots> unlit;
     // Near chunks first: what they cover further away fails the depth test before it is shaded.
-    std::vector<std::pair<float, const Chunk*>> seen;
-    seen.reserve(chunks_.size());
+    std::vector<std::pair<float, const Chunk*>>& seen = seen_;
+    seen.clear();
     for (const auto& [key, chunk] : chunks_) {
         if (!volume.SeesBox(chunk.min, chunk.max)) continue;
         const Vec3 nearest = glm::clamp(eye, chunk.min, chunk.max);
@@ -93,8 +93,8 @@ int GlChunkMeshes::Draw(GlProgram& program, GlTextures& textures, const ViewVolu
                 unlit[s] = m && m->unlit ? 1.0f : 0.0f;
             }
             glBindTexture(GL_TEXTURE_2D, part.texture ? textures.Get(part.texture) : textures.White());
-            program.SetArray("uSlotTint", tints.data(), n);
-            program.SetArray("uSlotUnlit", unlit.data(), n);
+            GlProgram::SetArray(slotTint, tints.data(), n);
+            GlProgram::SetArray(slotUnlit, unlit.data(), n);
             // Runs of shown layers, each in one call.
             size_t first = 0, count = 0;
             for (const Range& r : part.ranges) {

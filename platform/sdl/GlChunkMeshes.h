@@ -26,8 +26,10 @@ public:
     void Sync(const StaticBatcher& batcher);
     // Draws every chunk the volume sees, on the layers in `mask`, nearest to `eye` first;
     // returns the draw calls made. A part with textured materials reads their atlas; others
-    // read plain white.
-    int Draw(GlProgram& program, GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask);
+    // read plain white. The slot table goes to the bound program's uniforms at `slotTint` and
+    // `slotUnlit` (their locations).
+    int Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
+             GLint slotTint, GLint slotUnlit);
     size_t ChunkCount() const { return chunks_.size(); }
     void Clear() { chunks_.clear(); }
 
@@ -52,6 +54,8 @@ private:
     static void Build(const StaticChunk& from, Chunk& to);
 
     std::map<ChunkKey, Chunk> chunks_;
+    // The chunks seen by the last draw, kept so a draw allocates nothing.
+    std::vector<std::pair<float, const Chunk*>> seen_;
 };
 
 }  // namespace tv

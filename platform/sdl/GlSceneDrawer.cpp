@@ -120,11 +120,31 @@ GlSceneDrawer::GlSceneDrawer() = default;
 
 bool GlSceneDrawer::Init() {
     if (!lit_.Build("lit", kVertex, kFragment)) return false;
+    FindUniforms();
     for (int s = 0; s < 4; ++s) shapes_[s].Upload(Primitives::Of(static_cast<MeshShape>(s)));
     glGenBuffers(1, &instanceBuffer_);
     if (!ui_.Init(textures_)) return false;
     ready_ = true;
     return true;
+}
+
+void GlSceneDrawer::FindUniforms() {
+    u_.viewProjection = lit_.Location("uViewProjection");
+    u_.cameraPosition = lit_.Location("uCameraPosition");
+    u_.texture = lit_.Location("uTexture");
+    u_.lightCount = lit_.Location("uLightCount");
+    u_.lightDirection = lit_.Location("uLightDirection");
+    u_.lightColor = lit_.Location("uLightColor");
+    u_.ambient = lit_.Location("uAmbient");
+    u_.fog = lit_.Location("uFog");
+    u_.fogColor = lit_.Location("uFogColor");
+    u_.fogStart = lit_.Location("uFogStart");
+    u_.fogEnd = lit_.Location("uFogEnd");
+    u_.uvRect = lit_.Location("uUvRect");
+    u_.alphaTest = lit_.Location("uAlphaTest");
+    u_.unlit = lit_.Location("uUnlit");
+    u_.slotTint = lit_.Location("uSlotTint");
+    u_.slotUnlit = lit_.Location("uSlotUnlit");
 }
 
 GlSceneDrawer::~GlSceneDrawer() {
@@ -170,12 +190,19 @@ void GlSceneDrawer::Draw(Scene& scene) {
         ++lights.count;
     }
 
-    std::vector<MeshRenderer*> renderers;
-    renderers.reserve(lists.moving().size());
-    for (MeshRenderer* r : lists.moving()) {
-        if (r->visible && r->IsActive() && !r->object().IsDestroyed()) renderers.push_back(r);
+    // Each drawn moving renderer is placed once a frame, whatever the number of cameras.
+    placed_.clear();
+    placed_.reserve(lists.moving().size());
+    for (const MeshRenderer* r : lists.moving()) {
+        if (!r->visible || !r->IsActive() || r->object().IsDestroyed()) continue;
+        Placed& p = placed_.emplace_back();
+        p.renderer = r;
+        p.world = r->object().transform().LocalToWorld();
+        p.radius = ViewVolume::UnitBoxRadius(p.world);
+        p.layer = r->object().layer;
+        p.clear = r->EffectiveColor().a < 0.99f;
     }
-    stats_.renderers = static_cast<int>(renderers.size());
+    stats_.renderers = static_cast<int>(placed_.size());
 
     const std::vector<Camera*> cameras = Camera::InScene(scene);
     cleared_ = Vec3(-1.0f);
@@ -186,7 +213,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
         for (Component* c : hooks) {
             if (c->IsActive() && !c->object().IsDestroyed()) c->OnBeforeCameraDraw(*cam);
         }
-        DrawCamera(*cam, renderers, lights);
+        DrawCamera(*cam, lights);
         for (Component* c : hooks) {
             if (c->IsActive() && !c->object().IsDestroyed()) c->OnAfterCameraDraw(*cam);
         }
@@ -217,7 +244,7 @@ void GlSceneDrawer::DrawOverlay(const Scene& scene) {
     ui_.DrawPanel({fps, calls, cpu, objects}, width_, height_);
 }
 
-void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& renderers, const LightSet& lights) {
+void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
     glDepthMask(GL_TRUE);
     {
         GlCounters::Timed clearing;
@@ -239,20 +266,20 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
         RenderSettings::fog && glm::all(glm::lessThan(glm::abs(Vec3(RenderSettings::fogColor) - cleared_), Vec3(0.5f / 255.0f)));
     const ViewVolume volume(viewProjection, eye, fogHides ? RenderSettings::fogEnd : 0.0f);
     lit_.Use();
-    lit_.Set("uViewProjection", viewProjection);
-    lit_.Set("uCameraPosition", eye);
-    lit_.Set("uTexture", 0);
-    lit_.Set("uLightCount", lights.count);
-    lit_.SetArray("uLightDirection", lights.direction.data(), kMaxLights);
-    lit_.SetArray("uLightColor", lights.color.data(), kMaxLights);
-    lit_.Set("uAmbient", Vec3(RenderSettings::ambientColor));
-    lit_.Set("uFog", RenderSettings::fog ? 1 : 0);
-    lit_.Set("uFogColor", Vec3(RenderSettings::fogColor));
-    lit_.Set("uFogStart", RenderSettings::fogStart);
-    lit_.Set("uFogEnd", RenderSettings::fogEnd);
-    lit_.Set("uUvRect", Color(0.0f, 0.0f, 1.0f, 1.0f));
-    lit_.Set("uAlphaTest", 0);
-    lit_.Set("uUnlit", 0);
+    GlProgram::Set(u_.viewProjection, viewProjection);
+    GlProgram::Set(u_.cameraPosition, eye);
+    GlProgram::Set(u_.texture, 0);
+    GlProgram::Set(u_.lightCount, lights.count);
+    GlProgram::SetArray(u_.lightDirection, lights.direction.data(), kMaxLights);
+    GlProgram::SetArray(u_.lightColor, lights.color.data(), kMaxLights);
+    GlProgram::Set(u_.ambient, Vec3(RenderSettings::ambientColor));
+    GlProgram::Set(u_.fog, RenderSettings::fog ? 1 : 0);
+    GlProgram::Set(u_.fogColor, Vec3(RenderSettings::fogColor));
+    GlProgram::Set(u_.fogStart, RenderSettings::fogStart);
+    GlProgram::Set(u_.fogEnd, RenderSettings::fogEnd);
+    GlProgram::Set(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    GlProgram::Set(u_.alphaTest, 0);
+    GlProgram::Set(u_.unlit, 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -268,40 +295,42 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const std::vector<MeshRenderer*>& re
     // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
     SetWholeDraw(Mat4(1.0f), Color(1.0f));
-    stats_.drawCalls += chunks_.Draw(lit_, textures_, volume, eye, cam.cullingMask);
+    stats_.drawCalls += chunks_.Draw(textures_, volume, eye, cam.cullingMask, u_.slotTint, u_.slotUnlit);
 
     // Moving renderers keep the first slot of the table, untinted.
     const Color white(1.0f);
     const float lit = 0.0f;
-    lit_.SetArray("uSlotTint", &white, 1);
-    lit_.SetArray("uSlotUnlit", &lit, 1);
+    GlProgram::SetArray(u_.slotTint, &white, 1);
+    GlProgram::SetArray(u_.slotUnlit, &lit, 1);
 
     // Opaque ones first, then see-through ones from far to near.
-    std::vector<const MeshRenderer*> opaque;
-    std::vector<std::pair<float, const MeshRenderer*>> clear;
-    std::vector<const MeshRenderer*> pictures;
-    for (const MeshRenderer* r : renderers) {
-        if (!InMask(cam.cullingMask, r->object().layer)) continue;
-        const Mat4 world = r->object().transform().LocalToWorld();
-        if (!volume.SeesSphere(Vec3(world[3]), ViewVolume::UnitBoxRadius(world))) continue;
-        ++stats_.renderersDrawn;
-        if (r->EffectiveColor().a < 0.99f) {
-            clear.emplace_back(glm::length(Vec3(world[3]) - eye), r);
-        } else if (r->sprite) {
-            pictures.push_back(r);
-        } else {
-            opaque.push_back(r);
+    opaque_.clear();
+    clear_.clear();
+    pictures_.clear();
+    if (cam.cullingMask != 0) {
+        for (const Placed& p : placed_) {
+            if (!InMask(cam.cullingMask, p.layer)) continue;
+            const Vec3 centre(p.world[3]);
+            if (!volume.SeesSphere(centre, p.radius)) continue;
+            ++stats_.renderersDrawn;
+            if (p.clear) {
+                clear_.emplace_back(glm::length(centre - eye), &p);
+            } else if (p.renderer->sprite) {
+                pictures_.push_back(&p);
+            } else {
+                opaque_.push_back(&p);
+            }
         }
     }
-    DrawInstanced(opaque);
+    DrawInstanced(opaque_);
     DrawChips(cam);
-    for (const MeshRenderer* r : pictures) DrawRenderer(*r);
-    if (!clear.empty()) {
-        std::sort(clear.begin(), clear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const Placed* p : pictures_) DrawRenderer(*p);
+    if (!clear_.empty()) {
+        std::sort(clear_.begin(), clear_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [d, r] : clear) DrawRenderer(*r);
+        for (const auto& [d, p] : clear_) DrawRenderer(*p);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -328,10 +357,10 @@ void GlSceneDrawer::DrawStars(const Camera& cam, const Vec3& eye) {
     SetWholeDraw(glm::translate(Mat4(1.0f), eye), Color(1.0f, 1.0f, 1.0f, brightness));
     const Color white(1.0f);
     const float unlit = 1.0f;
-    lit_.SetArray("uSlotTint", &white, 1);
-    lit_.SetArray("uSlotUnlit", &unlit, 1);
-    lit_.Set("uUnlit", 1);
-    lit_.Set("uFog", 0);
+    GlProgram::SetArray(u_.slotTint, &white, 1);
+    GlProgram::SetArray(u_.slotUnlit, &unlit, 1);
+    GlProgram::Set(u_.unlit, 1);
+    GlProgram::Set(u_.fog, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -339,8 +368,8 @@ void GlSceneDrawer::DrawStars(const Camera& cam, const Vec3& eye) {
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    lit_.Set("uUnlit", 0);
-    lit_.Set("uFog", RenderSettings::fog ? 1 : 0);
+    GlProgram::Set(u_.unlit, 0);
+    GlProgram::Set(u_.fog, RenderSettings::fog ? 1 : 0);
 }
 
 void GlSceneDrawer::UpdateChips(const Scene& scene) {
@@ -363,7 +392,7 @@ void GlSceneDrawer::DrawChips(const Camera& cam) {
     stats_.chips = chipCount_;
 }
 
-void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque) {
+void GlSceneDrawer::DrawInstanced(const std::vector<const Placed*>& opaque) {
     if (opaque.empty()) return;
     // Groups by shape and lighting: shapes 0-3 lit, 4-7 unlit.
     constexpr int kGroups = 8;
@@ -371,16 +400,17 @@ void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque
     auto groupOf = [](const MeshRenderer& r) {
         return static_cast<int>(r.shape) + (r.material && r.material->unlit ? 4 : 0);
     };
-    for (const MeshRenderer* r : opaque) ++starts[groupOf(*r) + 1];
+    for (const Placed* p : opaque) ++starts[groupOf(*p->renderer) + 1];
     for (int g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
     instances_.resize(opaque.size());
     // The block textures all live in one atlas: the first textured instance names it.
     std::shared_ptr<Texture> atlas;
     std::array<size_t, kGroups> fill{};
     for (int g = 0; g < kGroups; ++g) fill[g] = starts[g];
-    for (const MeshRenderer* r : opaque) {
+    for (const Placed* p : opaque) {
+        const MeshRenderer* r = p->renderer;
         GlInstance& out = instances_[fill[groupOf(*r)]++];
-        out.model = r->object().transform().LocalToWorld();
+        out.model = p->world;
         const Material* m = r->material.get();
         if (m && m->IsTextured()) {
             // One picture on every face: a moving piece has no top or bottom of its own.
@@ -406,25 +436,26 @@ void GlSceneDrawer::DrawInstanced(const std::vector<const MeshRenderer*>& opaque
         const size_t count = starts[g + 1] - starts[g];
         if (count == 0) continue;
         const int shape = g % 4;
-        lit_.Set("uUnlit", g >= 4 ? 1 : 0);
+        GlProgram::Set(u_.unlit, g >= 4 ? 1 : 0);
         // Quads are seen from both sides.
         if (shape == static_cast<int>(MeshShape::Quad)) glDisable(GL_CULL_FACE);
         shapes_[shape].DrawInstanced(instanceBuffer_, starts[g], count);
         ++stats_.drawCalls;
         if (shape == static_cast<int>(MeshShape::Quad)) glEnable(GL_CULL_FACE);
     }
-    lit_.Set("uUnlit", 0);
+    GlProgram::Set(u_.unlit, 0);
 }
 
-void GlSceneDrawer::DrawRenderer(const MeshRenderer& r) {
+void GlSceneDrawer::DrawRenderer(const Placed& p) {
+    const MeshRenderer& r = *p.renderer;
     const MeshShape shape = r.sprite ? MeshShape::Quad : r.shape;
-    SetWholeDraw(r.object().transform().LocalToWorld(), r.EffectiveColor());
-    lit_.Set("uUnlit", r.material && r.material->unlit ? 1 : 0);
+    SetWholeDraw(p.world, r.EffectiveColor());
+    GlProgram::Set(u_.unlit, r.material && r.material->unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     if (r.sprite) {
         glBindTexture(GL_TEXTURE_2D, textures_.Get(r.sprite->texture));
-        lit_.Set("uUvRect", Color(r.sprite->uvMin, r.sprite->uvMax));
-        lit_.Set("uAlphaTest", 1);
+        GlProgram::Set(u_.uvRect, Color(r.sprite->uvMin, r.sprite->uvMax));
+        GlProgram::Set(u_.alphaTest, 1);
     } else {
         glBindTexture(GL_TEXTURE_2D, textures_.White());
     }
@@ -433,10 +464,10 @@ void GlSceneDrawer::DrawRenderer(const MeshRenderer& r) {
     ++stats_.drawCalls;
     if (shape == MeshShape::Quad) glEnable(GL_CULL_FACE);
     if (r.sprite) {
-        lit_.Set("uUvRect", Color(0.0f, 0.0f, 1.0f, 1.0f));
-        lit_.Set("uAlphaTest", 0);
+        GlProgram::Set(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
+        GlProgram::Set(u_.alphaTest, 0);
     }
-    lit_.Set("uUnlit", 0);
+    GlProgram::Set(u_.unlit, 0);
 }
 
 }  // namespace tv

@@ -66,10 +66,20 @@ public:
 
 private:
     struct LightSet;
-    void DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers, const LightSet& lights);
+    // A moving renderer that draws this frame, placed once for every camera.
+    struct Placed {
+        const MeshRenderer* renderer = nullptr;
+        Mat4 world{1.0f};
+        float radius = 0.0f;
+        int layer = 0;
+        bool clear = false;
+    };
+    void DrawCamera(Camera& camera, const LightSet& lights);
     // Opaque moving renderers the camera sees, one instanced call per shape and lighting.
-    void DrawInstanced(const std::vector<const MeshRenderer*>& opaque);
-    void DrawRenderer(const MeshRenderer& r);
+    void DrawInstanced(const std::vector<const Placed*>& opaque);
+    void DrawRenderer(const Placed& p);
+    // The lit program's uniforms, looked up once.
+    void FindUniforms();
     // The chips of every burst, gathered once a frame and drawn in one call a camera.
     void UpdateChips(const Scene& scene);
     void DrawChips(const Camera& cam);
@@ -80,6 +90,15 @@ private:
     void SetWholeDraw(const Mat4& model, const Color& tint);
 
     GlProgram lit_;
+    struct Uniforms {
+        GLint viewProjection = -1, cameraPosition = -1, texture = -1, lightCount = -1, lightDirection = -1,
+              lightColor = -1, ambient = -1, fog = -1, fogColor = -1, fogStart = -1, fogEnd = -1, uvRect = -1,
+              alphaTest = -1, unlit = -1, slotTint = -1, slotUnlit = -1;
+    } u_;
+    // Kept between frames so a frame allocates nothing for its lists.
+    std::vector<Placed> placed_;
+    std::vector<const Placed*> opaque_, pictures_;
+    std::vector<std::pair<float, const Placed*>> clear_;
     std::array<GlMesh, 4> shapes_;
     GlTextures textures_;
     UiDrawer ui_;
