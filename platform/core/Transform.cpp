@@ -90,7 +90,7 @@ void Transform::Translate(const Vec3& offset, Space space) {
     SetPosition(position() + (space == Space::Local ? rotation() * offset : offset));
 }
 
-Mat4 Transform::LocalToWorld() const {
+Mat4 Transform::LocalMatrix() const {
     // Translation x rotation x scale written out: the rotation's columns scaled, the position
     // last. The products the full matrices would form add only exact zeros to these.
     const glm::mat3 r = glm::mat3_cast(localRotation_);
@@ -99,14 +99,21 @@ Mat4 Transform::LocalToWorld() const {
     local[1] = glm::vec4(r[1] * localScale_.y, 0.0f);
     local[2] = glm::vec4(r[2] * localScale_.z, 0.0f);
     local[3] = glm::vec4(localPosition_, 1.0f);
-    const Transform* p = ParentOf(owner_);
-    if (!p) return local;
-    // The parent's placement of each column; local's last row is (0, 0, 0, 1).
-    const Mat4 m = p->LocalToWorld();
+    return local;
+}
+
+Mat4 Transform::Place(const Mat4& parentWorld, const Mat4& local) {
+    // The parent's placement of each column; the local matrix's last row is (0, 0, 0, 1).
+    const Mat4& m = parentWorld;
     Mat4 world;
     for (int c = 0; c < 3; ++c) world[c] = m[0] * local[c].x + m[1] * local[c].y + m[2] * local[c].z;
     world[3] = m[0] * local[3].x + m[1] * local[3].y + m[2] * local[3].z + m[3];
     return world;
+}
+
+Mat4 Transform::LocalToWorld() const {
+    const Transform* p = ParentOf(owner_);
+    return p ? Place(p->LocalToWorld(), LocalMatrix()) : LocalMatrix();
 }
 
 Mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }

@@ -45,6 +45,10 @@ public:
     void Translate(const Vec3& offset, Space space = Space::World);
 
     Mat4 LocalToWorld() const;
+    // The placement relative to the parent alone, and a child's world placement from its
+    // parent's and its own (what LocalToWorld forms, for callers that already hold the parent's).
+    Mat4 LocalMatrix() const;
+    static Mat4 Place(const Mat4& parentWorld, const Mat4& local);
     Mat4 WorldToLocal() const;
     Vec3 TransformPoint(const Vec3& local) const;
     Vec3 InverseTransformPoint(const Vec3& world) const;

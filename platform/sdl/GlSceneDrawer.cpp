@@ -191,13 +191,26 @@ void GlSceneDrawer::Draw(Scene& scene) {
     }
 
     // Each drawn moving renderer is placed once a frame, whatever the number of cameras.
+    // Pieces of one thing lie next to each other in the list: the last parent's state and
+    // placement serve every one of its pieces that follows.
     placed_.clear();
     placed_.reserve(lists.moving().size());
+    const SceneObject* lastParent = nullptr;
+    bool parentActive = true;
+    Mat4 parentWorld(1.0f);
     for (const MeshRenderer* r : lists.moving()) {
-        if (!r->visible || !r->IsActive() || r->object().IsDestroyed()) continue;
+        const SceneObject& o = r->object();
+        if (!r->visible || !r->enabled() || !o.activeSelf() || o.IsDestroyed()) continue;
+        const SceneObject* parent = o.parent();
+        if (parent && parent != lastParent) {
+            lastParent = parent;
+            parentActive = parent->IsActiveInHierarchy();
+            if (parentActive) parentWorld = parent->transform().LocalToWorld();
+        }
+        if (parent && !parentActive) continue;
         Placed& p = placed_.emplace_back();
         p.renderer = r;
-        p.world = r->object().transform().LocalToWorld();
+        p.world = parent ? Transform::Place(parentWorld, o.transform().LocalMatrix()) : o.transform().LocalMatrix();
         p.radius = ViewVolume::UnitBoxRadius(p.world);
         p.layer = r->object().layer;
         p.clear = r->EffectiveColor().a < 0.99f;
