@@ -22,6 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/Assets.h"
@@ -63,7 +64,6 @@ bool StartGame(tv::Engine& engine, benchmark::State& state) {
 }
 
 tv::Vec3 PlayerPos() {
-    int awake = 0, jumping = 0, resting = 0;
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     return gm && gm->player ? gm->player->transform().position() : tv::Vec3(0.0f);
 }
@@ -88,6 +88,32 @@ int Place(tv::Engine& engine, float from, float to) {
     return placed;
 }
 
+// Swaps each placed creature for a bare body of the same box, mass and place: what a body resting
+// on the island costs the physics, with nothing of a creature about it.
+int SwapForBareBodies(tv::Engine& engine) {
+    int swapped = 0;
+    for (Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
+        tv::SceneObject& from = mob->object();
+        const auto* box = from.GetComponent<tv::BoxCollider>();
+        const auto* body = from.GetComponent<tv::RigidBody>();
+        if (!box || !body) continue;
+        tv::SceneObject& bare = engine.scene()->CreateObject("Bare body");
+        bare.layer = from.layer;
+        bare.transform().SetPosition(from.transform().position());
+        bare.transform().SetRotation(from.transform().rotation());
+        auto& collider = bare.AddComponent<tv::BoxCollider>();
+        collider.size = box->size;
+        collider.center = box->center;
+        collider.friction = box->friction;
+        auto& rb = bare.AddComponent<tv::RigidBody>();
+        rb.mass = body->mass;
+        rb.freezeRotation = body->freezeRotation;
+        engine.scene()->Destroy(from);
+        ++swapped;
+    }
+    return swapped;
+}
+
 // This thread's processor time in milliseconds: the machine is shared, and time spent waiting
 // for a core is not the game's.
 double CpuMs() {
@@ -108,7 +134,9 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Creatures(benchmark::State& state, float from, float to, bool asleep) {
+enum class Case { Awake, Asleep, BareBodies };
+
+void Creatures(benchmark::State& state, float from, float to, Case what) {
     tv::Engine engine;
     if (!StartGame(engine, state)) return;
     Thornvale::WorldManager* world = Thornvale::WorldManager::Instance();
@@ -116,7 +144,8 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
     MeanFrameMs(engine, 50);
     std::vector<double> islandBlocks;
     for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
-    const int placed = Place(engine, from, to);
+    int placed = Place(engine, from, to);
+    if (what == Case::BareBodies) placed = SwapForBareBodies(engine);
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
     int awake = 0, jumping = 0, resting = 0;
@@ -147,6 +176,11 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
         if (const auto* body = mob->GetComponent<tv::RigidBody>()) resting += body->IsSleeping() ? 1 : 0;
         engine.scene()->Destroy(mob->object());
     }
+    for (tv::RigidBody* body : engine.scene()->FindAll<tv::RigidBody>()) {
+        if (body->object().name != "Bare body") continue;
+        resting += body->IsSleeping() ? 1 : 0;
+        engine.scene()->Destroy(body->object());
+    }
     MeanFrameMs(engine, 100);
     for (int i = 0; i < kBaselineBlocks; ++i) islandBlocks.push_back(MeanFrameMs(engine, kBlockFrames));
     const double island = Median(islandBlocks);
@@ -156,9 +190,13 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
     state.counters["bodiesAtRest"] = resting;
     state.counters["islandMsPerStep"] = island;
     state.counters["creaturesMsPerStep"] = with - island;
-    if (asleep) {
+    if (what == Case::Asleep) {
         // Microseconds a step each asleep creature adds, beside the island's own microseconds.
         state.counters["usPerAsleepCreature"] = placed > 0 ? (with - island) * 1000.0 / placed : 0.0;
+        state.counters["islandUsPerStep"] = island * 1000.0;
+    } else if (what == Case::BareBodies) {
+        // The floor under the asleep figure: a body at rest that is nothing but a body.
+        state.counters["usPerBareBody"] = placed > 0 ? (with - island) * 1000.0 / placed : 0.0;
         state.counters["islandUsPerStep"] = island * 1000.0;
     } else {
         state.counters["budgetMs"] = kBudgetMs;
@@ -167,12 +205,16 @@ void Creatures(benchmark::State& state, float from, float to, bool asleep) {
 }
 
 // Within their activation volume (32): all 50 awake, wandering, probing, jumping.
-void AwakeCreatures(benchmark::State& state) { Creatures(state, 4.0f, 26.0f, false); }
+void AwakeCreatures(benchmark::State& state) { Creatures(state, 4.0f, 26.0f, Case::Awake); }
 BENCHMARK(AwakeCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // Far outside it: all 50 asleep.
-void AsleepCreatures(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, true); }
+void AsleepCreatures(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, Case::Asleep); }
 BENCHMARK(AsleepCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
+
+// The same places and boxes as bare bodies: what an asleep creature costs beyond its body at rest.
+void BareBodiesAtRest(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, Case::BareBodies); }
+BENCHMARK(BareBodiesAtRest)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 }  // namespace
 
