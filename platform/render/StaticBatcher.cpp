@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/SceneObject.h"
 #include "platform/render/Primitives.h"
@@ -57,6 +58,11 @@ StaticBatch& BatchFor(StaticChunk& chunk, const StaticPiece& p) {
 
 }  // namespace
 
+uint64_t StaticBatcher::NextStamp() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 StaticBatcher::StaticBatcher(int chunkSize) : chunkSize_(chunkSize > 0 ? chunkSize : kChunkSize) {}
 
 ChunkKey StaticBatcher::ChunkOf(const Vec3& position) {
@@ -83,6 +89,7 @@ void StaticBatcher::Clear() {
     solid_.clear();
     dirty_.clear();
     chunks_.clear();
+    stamp_ = NextStamp();
 }
 
 void StaticBatcher::MarkAround(const Held& h, bool all) {
@@ -189,6 +196,7 @@ int StaticBatcher::Update(const std::vector<StaticPiece>& pieces) {
 
 int StaticBatcher::Rebuild() {
     int rebuilt = 0;
+    if (!dirty_.empty()) stamp_ = NextStamp();
     for (const ChunkKey& key : dirty_) {
         auto list = members_.find(key);
         if (list == members_.end()) {

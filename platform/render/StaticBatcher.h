@@ -66,6 +66,9 @@ public:
     // Takes this frame's whole list of pieces; returns how many chunks were rebuilt or removed.
     int Update(const std::vector<StaticPiece>& pieces);
     const std::map<ChunkKey, StaticChunk>& chunks() const { return chunks_; }
+    // New whenever a chunk is rebuilt, removed or cleared, and never the same in two batchers:
+    // while it stays, the chunks are as they were.
+    uint64_t stamp() const { return stamp_; }
     size_t BatchCount() const;
     void Clear();
     int chunkSize() const { return chunkSize_; }
@@ -89,6 +92,8 @@ public:
     };
 
 private:
+    static uint64_t NextStamp();
+
     struct Held {
         StaticPiece piece;
         ChunkKey chunk{};
@@ -108,6 +113,7 @@ private:
     // How many opaque grid cubes fill each cell.
     std::unordered_map<Cell, int, CellHash> solid_;
     std::set<ChunkKey> dirty_;
+    uint64_t stamp_ = NextStamp();
     std::map<ChunkKey, StaticChunk> chunks_;
 };
 

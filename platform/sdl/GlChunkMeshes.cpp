@@ -16,6 +16,9 @@ bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mas
 }  // namespace
 
 void GlChunkMeshes::Sync(const StaticBatcher& batcher) {
+    if (&batcher == synced_ && batcher.stamp() == syncedStamp_) return;
+    synced_ = &batcher;
+    syncedStamp_ = batcher.stamp();
     const auto& chunks = batcher.chunks();
     std::erase_if(chunks_, [&](const auto& e) { return !chunks.count(e.first); });
     for (const auto& [key, chunk] : chunks) {

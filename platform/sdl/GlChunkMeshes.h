@@ -31,7 +31,10 @@ public:
     int Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
              GLint slotTint, GLint slotUnlit);
     size_t ChunkCount() const { return chunks_.size(); }
-    void Clear() { chunks_.clear(); }
+    void Clear() {
+        chunks_.clear();
+        synced_ = nullptr;
+    }
 
 private:
     struct Range {
@@ -54,6 +57,9 @@ private:
     static void Build(const StaticChunk& from, Chunk& to);
 
     std::map<ChunkKey, Chunk> chunks_;
+    // The batcher and its stamp at the last sync: while both stay, there is nothing to upload.
+    const StaticBatcher* synced_ = nullptr;
+    uint64_t syncedStamp_ = 0;
     // The chunks seen by the last draw, kept so a draw allocates nothing.
     std::vector<std::pair<float, const Chunk*>> seen_;
 };

@@ -90,9 +90,10 @@ int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
 bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiRect& clip) const {
     bool any = false;
     for (const SceneObject* p = o.parent(); p; p = p->parent()) {
-        const RectTransform* rt = p->GetComponent<RectTransform>();
+        // Most parents are no scroll area: their frame is not looked up.
         const ScrollArea* area = p->GetComponent<ScrollArea>();
-        if (rt && area && area->IsActive()) {
+        const RectTransform* rt = area && area->IsActive() ? p->GetComponent<RectTransform>() : nullptr;
+        if (rt) {
             const UiRect r = rt->WindowRect(screen_);
             if (!any) clip = r;
             clip.min = glm::max(clip.min, r.min);

@@ -68,6 +68,33 @@ TEST_F(Transforms, WorldAndLocalFormsAgreeUnderAParent) {
     EXPECT_TRUE(SameRotation(child.rotation(), tv::EulerRotation(0, 45, 0)));
 }
 
+// The world matrix is written out rather than multiplied in full; it must come out as the
+// full product of translation, rotation and scale under each parent, to the last bit (drawn
+// pictures and batched meshes depend on it).
+TEST_F(Transforms, WorldMatrixIsTheFullProductThroughTheParents) {
+    auto full = [](const tv::Transform& t) {
+        return glm::translate(tv::Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(tv::Mat4(1.0f), t.localScale());
+    };
+    tv::SceneObject& root = scene().CreateObject("root");
+    tv::SceneObject& mid = scene().CreateObject("mid", &root);
+    tv::Transform& leaf = Make("leaf", &mid);
+    root.transform().SetLocalPosition({10.3f, -2.7f, 5.1f});
+    root.transform().SetLocalEulerAngles({12, 33, -7});
+    root.transform().SetLocalScale({1.5f, 0.75f, 2.25f});
+    mid.transform().SetLocalPosition({0.1f, 3.3f, -0.7f});
+    mid.transform().SetLocalEulerAngles({0, -71, 18});
+    leaf.SetLocalPosition({-4.2f, 0.6f, 1.9f});
+    leaf.SetLocalEulerAngles({45, 10, 95});
+    leaf.SetLocalScale({0.3f, 1.7f, 0.9f});
+    const tv::Mat4 expected = full(root.transform()) * full(mid.transform()) * full(leaf);
+    const tv::Mat4 actual = leaf.LocalToWorld();
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(actual[c][r], expected[c][r]) << "column " << c << " row " << r;
+    }
+    EXPECT_EQ(tv::Transform::Place(mid.transform().LocalToWorld(), leaf.LocalMatrix()), actual);
+}
+
 TEST_F(Transforms, LookAtTurnsForwardTowardsThePoint) {
     const tv::Vec3 targets[] = {{0, 0, 5}, {3, 0, 0}, {-2, 1, -2}, {0, -4, 0.001f}, {1, 10, 0}};
     for (const tv::Vec3& target : targets) {

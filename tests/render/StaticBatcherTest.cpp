@@ -113,6 +113,28 @@ TEST_F(StaticBatcherRebuild, OwnColourChangeRebuildsThatChunk) {
     EXPECT_EQ(batcher.Update(pieces), 1);
 }
 
+// The front end uploads again only when the stamp moves: it must move with every change of
+// the chunks, stay put otherwise, and never match another batcher's.
+TEST_F(StaticBatcherRebuild, StampMovesWithEveryChangeOfTheChunksOnly) {
+    const uint64_t first = batcher.stamp();
+    batcher.Update(pieces);
+    material->color = {0, 1, 0, 1};
+    batcher.Update(pieces);
+    EXPECT_EQ(batcher.stamp(), first);
+    pieces[1].world = glm::translate(tv::Mat4(1.0f), tv::Vec3(17, 0, 0));
+    batcher.Update(pieces);
+    const uint64_t moved = batcher.stamp();
+    EXPECT_NE(moved, first);
+    pieces.pop_back();
+    batcher.Update(pieces);
+    EXPECT_NE(batcher.stamp(), moved);
+    const uint64_t removed = batcher.stamp();
+    batcher.Clear();
+    EXPECT_NE(batcher.stamp(), removed);
+    const tv::StaticBatcher other;
+    EXPECT_NE(other.stamp(), batcher.stamp());
+}
+
 TEST_F(StaticBatcherRebuild, RemovedPiecesTakeTheirChunkAway) {
     pieces.pop_back();
     EXPECT_EQ(batcher.Update(pieces), 1);
