@@ -114,6 +114,18 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
         const UprightSweep upright(*cast, from, to);
+        // An upright box met in closed form; Bullet's sweep where that cannot be sure. What the
+        // static's layer and the hit's facing allow is asked only of a hit.
+        auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome = upright.Against(piece, hit);
+            btCollisionObject& o = *other.object;
+            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
+            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
+            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
+            sweep.addSingleResult(r, true);
+        };
         // The pieces of the cells the sweep's box touches.
         PieceGrid::Cell first{}, last{};
         for (int i = 0; i < 3; ++i) {
@@ -127,37 +139,15 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
                 continue;
             }
             const NearPieces::Entry& e = near.pieces[i];
-            ColliderState& piece = *e.state;
-            if (!upright.valid() || !e.box) {
-                test(*piece.object, piece.shape);
-                continue;
-            }
-            // What the piece's layer and the hit's facing allow is asked only of a hit.
-            UprightSweep::Hit hit;
-            const UprightSweep::Outcome outcome = upright.Against(e.piece, hit);
-            if (outcome == UprightSweep::Outcome::Miss) continue;
-            btCollisionObject& o = *piece.object;
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) continue;
-            if (outcome == UprightSweep::Outcome::Unsure) {
-                btCollisionWorld::objectQuerySingle(cast, from, to, &o, piece.shape, o.getWorldTransform(), sweep, 0);
-            } else if (hit.fraction < sweep.m_closestHitFraction) {
-                btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-                sweep.addSingleResult(r, true);
-            }
+            if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
+            else meetUpright(*e.state, e.piece);
         }
         // Other statics: boxes standing upright (scattered resources, turned about the vertical)
         // in closed form too.
         auto visitStatic = [&](ColliderState& other) {
             btCollisionObject& o = *other.object;
             if (!upright.valid() || other.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, other.shape);
-            UprightSweep::Hit hit;
-            const UprightSweep::Outcome outcome =
-                upright.Against(UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()), hit);
-            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-            sweep.addSingleResult(r, true);
+            meetUpright(other, UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()));
         };
         LeafVisitor leaves(visitStatic);
         rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
