@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "bench/BenchWindow.h"
@@ -26,6 +27,15 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmFrames = 90;
 constexpr int kMeasuredFrames = 300;
+
+// Knobs for profiling, read once: TV_BENCH_MEASURED=N measures N frames instead of 300;
+// TV_BENCH_PACED=1 makes a headless run wait out each 1/60 s as a game waiting for the display
+// does, so its caches go as cold between frames as they do windowed.
+int MeasuredFrames() {
+    const char* n = std::getenv("TV_BENCH_MEASURED");
+    return n ? std::max(1, std::atoi(n)) : kMeasuredFrames;
+}
+const bool kPaced = std::getenv("TV_BENCH_PACED") != nullptr;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -90,6 +100,7 @@ double RunOne(bench::StressWorld& w, tv::SdlFrontEnd* window, int frame, double&
     const auto t1 = Clock::now();
     cpuMs = Ms(t1 - t0) - tv::GlCounters::driverSeconds * 1000.0;
     if (window) SDL_GL_SwapWindow(window->window());
+    else if (kPaced) std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     return Ms(Clock::now() - t0);
 }
 
@@ -125,12 +136,13 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
     }
     std::vector<double> cpus;
     double wall = 0, physics = 0, calls = 0, indices = 0;
-    for (int i = 0; i < kMeasuredFrames; ++i, ++frame) {
+    const int measured = MeasuredFrames();
+    for (int i = 0; i < measured; ++i, ++frame) {
         wall += RunOne(w, window, frame, cpu);
         cpus.push_back(cpu);
         physics += engine.scene()->lastPhysicsSeconds() * 1000.0;
         if (window) {
-            f.drawCpu += (window->drawer().stats().drawMs - window->drawer().stats().driverMs) / kMeasuredFrames;
+            f.drawCpu += (window->drawer().stats().drawMs - window->drawer().stats().driverMs) / measured;
             calls += window->drawer().stats().drawCalls;
             indices += static_cast<double>(window->drawer().stats().indices);
         }
@@ -139,10 +151,10 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
     std::sort(cpus.begin(), cpus.end());
     f.cpuMean = std::accumulate(cpus.begin(), cpus.end(), 0.0) / cpus.size();
     f.cpuP99 = cpus[std::min(cpus.size() - 1, static_cast<size_t>(cpus.size() * 0.99))];
-    f.physicsMean = physics / kMeasuredFrames;
-    f.fps = 1000.0 * kMeasuredFrames / wall;
-    f.drawCalls = calls / kMeasuredFrames;
-    f.indices = indices / kMeasuredFrames;
+    f.physicsMean = physics / measured;
+    f.fps = 1000.0 * measured / wall;
+    f.drawCalls = calls / measured;
+    f.indices = indices / measured;
     if (window) window->End(engine);
     engine.SetScene(nullptr);
     return f;
@@ -157,7 +169,7 @@ int main(int argc, char** argv) {
     // A sound device that mixes without a sound card, so the mixer's work is counted too.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::unique_ptr<tv::SdlFrontEnd> window = bench::OpenBenchWindow();
-    std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : "headless (no display: CPU figures only)");
+    std::printf("stress world, %s, 1280x720\n", window ? "windowed (GL figures)" : kPaced ? "headless, paced at 60 frames a second (CPU figures only)" : "headless (no display: CPU figures only)");
     std::printf("%7s | %9s %11s | %9s %9s | %8s %8s | %6s | %8s | %9s\n", "blocks", "drawcalls", "indices", "cpu mean",
                 "cpu p99", "physics", "drawing", "fps", "spawn us", "worst 2-60");
     std::vector<int> sizes = {0, 1000, 5000, 20000, 50000};
