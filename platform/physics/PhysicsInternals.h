@@ -124,6 +124,21 @@ struct BodyState {
     bool triggersPlaced = false;
     // One per solid, in the order of `solids`.
     std::vector<NearPieces> nearPieces;
+    // Its place in registration order (the order of `bodies`).
+    uint64_t seq = 0;
+    // Asleep and out of the per-step passes (see RestingBodiesWorld).
+    bool parked = false;
+    // The last step in which it paired with another body that answers contacts: Bullet puts
+    // the two in one island, so neither may be parked.
+    uint64_t pairedAt = 0;
+};
+
+// A parked body with what the step still needs of it, side by side so the step reads no body.
+struct ParkedBody {
+    BodyState* body;
+    uint64_t seq;
+    // Its box in the broadphase, which stays while it is parked.
+    btVector3 lo, hi;
 };
 
 // A body's box in the broadphase, for the move sweeps of one step.
@@ -141,11 +156,39 @@ struct PairFilter : btOverlapFilterCallback {
 // Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
 // velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
 // step are integrated from where they are, as before.
+//
+// Bodies Bullet holds asleep that nothing disturbs are parked: taken out of the world's arrays
+// of objects and bodies, which every step walks several times (gravity, motion, boxes, the
+// islands and their sort, integration, sleep), while their broadphase proxies, pairs, contacts
+// and triggers stay. For an asleep body those walks only zero its velocities, which are zero
+// already. The world keeps the whole arrays aside and puts them back before Bullet adds or
+// removes an object, so its order of objects, and with it the order its islands and contacts
+// are solved in, is the same as without parking.
 struct RestingBodiesWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    RestingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+    ~RestingBodiesWorld() override { Restore(); }
+
+    // The arrays without the parked bodies, from the whole ones (kept aside the first time).
+    void Filter();
+    // The whole arrays back.
+    void Restore();
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+    PhysicsWorld::Impl& owner_;
+    bool filtered_ = false;
+    btAlignedObjectArray<btCollisionObject*> allObjects_;
+    btAlignedObjectArray<btRigidBody*> allBodies_;
 };
 
 struct PhysicsWorld::Impl {
@@ -193,6 +236,20 @@ struct PhysicsWorld::Impl {
     // still holds them.
     const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
+    // Parking (PhysicsWorld.cpp; see RestingBodiesWorld). Bodies not parked, in registration
+    // order, rebuilt when parking or registration changed them.
+    const std::vector<BodyState*>& Stepping();
+    void Park(const std::vector<BodyState*>& asleep);
+    // Back into the per-step passes, where it was; it stays asleep until something wakes it.
+    void Unpark(BodyState& b);
+    void UnparkAll();
+    // Marks a body to be rebuilt before the next step or query.
+    void MarkDirty(BodyState& b);
+    // Two bodies that answer contacts share a pair (from the near callback, before Bullet
+    // builds its islands): neither may stay parked.
+    void BodiesPaired(BodyState* a, BodyState* b);
+    // Whether a body's fields differ from those last built into it.
+    static bool SettingsChanged(const BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
     void PlaceTrigger(ColliderState& s, const btTransform& bodyPose);
@@ -250,6 +307,18 @@ struct PhysicsWorld::Impl {
     };
     std::vector<OffWorldEntry> offWorldEntries;
     std::vector<std::pair<uint32_t, std::vector<OffWorldEntry*>>> offWorldCandidates;
+
+    // Parking: whether bodies are parked at all; the parked ones in registration order; the
+    // others (see Stepping); what a step works on; and whether a body came back during the
+    // Bullet step, after the step's list of bodies was made.
+    bool parking = true;
+    std::vector<ParkedBody> parked;
+    std::vector<BodyState*> stepping;
+    bool steppingStale = true;
+    std::vector<BodyState*> live;
+    bool inStep = false;
+    bool unparkedInStep = false;
+    uint64_t nextSeq = 0;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;
