@@ -133,12 +133,33 @@ struct BodyState {
     uint64_t pairedAt = 0;
 };
 
-// A parked body with what the step still needs of it, side by side so the step reads no body.
+// A body's fields that are built into its Bullet body, to notice changes.
+struct BodySettings {
+    float mass;
+    float drag;
+    float angularDrag;
+    bool kinematic;
+    bool gravity;
+    bool freeze[3];
+    static BodySettings Of(const RigidBody& rb);
+    // As last built.
+    static BodySettings Of(const BodyState& b);
+    // Fieldwise, as floats compare (a mass that is not a number always differs).
+    bool operator==(const BodySettings& o) const {
+        return mass == o.mass && drag == o.drag && angularDrag == o.angularDrag && kinematic == o.kinematic &&
+               gravity == o.gravity && freeze[0] == o.freeze[0] && freeze[1] == o.freeze[1] && freeze[2] == o.freeze[2];
+    }
+};
+
+// A parked body with what the steps and syncs still need of it, side by side so they read no
+// body state: its place in registration order, its box in the broadphase (which stays while it
+// is parked) and its fields as built, to notice a change.
 struct ParkedBody {
     BodyState* body;
+    const RigidBody* rb;
     uint64_t seq;
-    // Its box in the broadphase, which stays while it is parked.
     btVector3 lo, hi;
+    BodySettings built;
 };
 
 // A body's box in the broadphase, for the move sweeps of one step.

@@ -44,17 +44,24 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     const int f0 = o0->getCollisionFlags();
     const int f1 = o1->getCollisionFlags();
-    auto* h0 = static_cast<Handle*>(o0->getUserPointer());
-    auto* h1 = static_cast<Handle*>(o1->getUserPointer());
-    // Two bodies that answer contacts (neither scenery nor a trigger): Bullet joins them in one
-    // island, or a kinematic one wakes the other, so a parked one comes back before the islands
-    // are built.
+    // Two bodies that answer contacts (neither scenery nor a trigger; a kinematic body is
+    // flagged static too, having no mass, and kinematic): Bullet joins them in one island, or a
+    // kinematic one wakes the other, so a parked one comes back before the islands are built.
     constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    constexpr int kInert = btCollisionObject::CF_STATIC_OBJECT | kNoResponse;
-    if (!(f0 & kInert) && !(f1 & kInert) && h0 && h1) h0->world->BodiesPaired(h0->body, h1->body);
+    auto answers = [](int f) {
+        return !(f & kNoResponse) &&
+               (!(f & btCollisionObject::CF_STATIC_OBJECT) || (f & btCollisionObject::CF_KINEMATIC_OBJECT));
+    };
+    if (answers(f0) && answers(f1)) {
+        auto* b0 = static_cast<Handle*>(o0->getUserPointer());
+        auto* b1 = static_cast<Handle*>(o1->getUserPointer());
+        if (b0 && b1) b0->world->BodiesPaired(b0->body, b1->body);
+    }
     // Two solids at rest (a body asleep on the scenery): Bullet would pass the pair by too, and
     // its contacts are read by no one until one of them wakes, when this looks again.
     if (!o0->isActive() && !o1->isActive() && !(f0 & kNoResponse) && !(f1 & kNoResponse)) return;
+    auto* h0 = static_cast<Handle*>(o0->getUserPointer());
+    auto* h1 = static_cast<Handle*>(o1->getUserPointer());
     // Layers can change after a pair formed; such a pair keeps no contacts.
     if (h0 && h1 && !h0->world->PairMeets(*h0, *h1)) {
         if (pair.m_algorithm) {
@@ -765,7 +772,7 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     // rebuilt in their usual order.
     if (bodySettings) {
         for (const ParkedBody& p : w.parked) {
-            if (SettingsChanged(*p.body)) {
+            if (BodySettings::Of(*p.rb) != p.built) {
                 w.UnparkAll();
                 break;
             }
@@ -779,13 +786,21 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     w.syncing = false;
 }
 
-bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) {
-    const RigidBody& rb = *b.rb;
-    return rb.mass != b.mass || rb.isKinematic != b.kinematic || rb.useGravity != b.gravity || rb.drag != b.drag ||
-           rb.angularDrag != b.angularDrag || (rb.freezeRotation || rb.freezeRotationX) != b.freeze[0] ||
-           (rb.freezeRotation || rb.freezeRotationY) != b.freeze[1] ||
-           (rb.freezeRotation || rb.freezeRotationZ) != b.freeze[2];
+BodySettings BodySettings::Of(const RigidBody& rb) {
+    return {rb.mass,
+            rb.drag,
+            rb.angularDrag,
+            rb.isKinematic,
+            rb.useGravity,
+            {rb.freezeRotation || rb.freezeRotationX, rb.freezeRotation || rb.freezeRotationY,
+             rb.freezeRotation || rb.freezeRotationZ}};
 }
+
+BodySettings BodySettings::Of(const BodyState& b) {
+    return {b.mass, b.drag, b.angularDrag, b.kinematic, b.gravity, {b.freeze[0], b.freeze[1], b.freeze[2]}};
+}
+
+bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) { return BodySettings::Of(*b.rb) != BodySettings::Of(b); }
 
 // ---- Parking ----
 
@@ -805,7 +820,7 @@ void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
     for (BodyState* b : asleep) {
         b->parked = true;
         const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
-        parked.push_back({b, b->seq, p->m_aabbMin, p->m_aabbMax});
+        parked.push_back({b, b->rb, b->seq, p->m_aabbMin, p->m_aabbMax, BodySettings::Of(*b)});
     }
     std::sort(parked.begin(), parked.end(), [](const ParkedBody& a, const ParkedBody& b) { return a.seq < b.seq; });
     world.Filter();
