@@ -98,7 +98,7 @@ int SwapForBareBodies(tv::Engine& engine) {
         const auto* body = from.GetComponent<tv::RigidBody>();
         if (!box || !body) continue;
         tv::SceneObject& bare = engine.scene()->CreateObject("Bare body");
-        bare.layer = from.layer;
+        bare.SetLayer(from.layer());
         bare.transform().SetPosition(from.transform().position());
         bare.transform().SetRotation(from.transform().rotation());
         auto& collider = bare.AddComponent<tv::BoxCollider>();
