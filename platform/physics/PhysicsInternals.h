@@ -99,8 +99,10 @@ struct NearPieces {
 struct BodyState {
     RigidBody* rb = nullptr;
     Handle handle;
-    // The layers of its solids as bits (see ColliderState::layerBit), kept as solids come and go.
+    // The layers of its solids, and of its triggers, as bits (see ColliderState::layerBit), kept
+    // as colliders come and go.
     uint32_t solidBits = 0;
+    uint32_t triggerBits = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderState*> solids;
@@ -191,7 +193,7 @@ struct PhysicsWorld::Impl {
     void ProcessMoved(const std::vector<SceneObject*>& moved);
     void Teleport(BodyState& b);
     // Layers (PhysicsWorld::OnLayerChanged).
-    void CountSolidBits(BodyState& b);
+    void CountLayerBits(BodyState& b);
     // A static placed on `bit`: moving triggers kept out of the broadphase may have to come in.
     void NoteStaticLayer(uint32_t bit);
     // Pairs form only as boxes begin to overlap: a placed static whose layer changed pairs with

@@ -319,9 +319,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     entries.clear();
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
-        OffWorldEntry e{b, b->solidBits, b->solidBits, false, {}, {}};
-        for (const ColliderState* t : b->triggers) e.allBits |= t->layerBit;
-        entries.push_back(e);
+        entries.push_back({b, b->solidBits, b->solidBits | b->triggerBits, false, {}, {}});
     }
     // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
     // (a creature's senses meet the player's body alone). The lists keep their room from step

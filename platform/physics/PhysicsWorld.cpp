@@ -348,6 +348,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
             s.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
             body->triggers.push_back(&s);
+            body->triggerBits |= s.layerBit;
         } else {
             s.placement = Placement::BodySolid;
             s.handle.collider = nullptr;
@@ -395,9 +396,11 @@ void PhysicsWorld::Impl::NoteStaticLayer(uint32_t bit) {
     }
 }
 
-void PhysicsWorld::Impl::CountSolidBits(BodyState& b) {
+void PhysicsWorld::Impl::CountLayerBits(BodyState& b) {
     b.solidBits = 0;
     for (const ColliderState* s : b.solids) b.solidBits |= s->layerBit;
+    b.triggerBits = 0;
+    for (const ColliderState* s : b.triggers) b.triggerBits |= s->layerBit;
 }
 
 void PhysicsWorld::Impl::PairWithBodies(ColliderState& s) {
@@ -438,11 +441,12 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
         case Placement::BodyTrigger:
             if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
             std::erase(s.body->triggers, &s);
+            CountLayerBits(*s.body);
             --bodyColliderCount;
             break;
         case Placement::BodySolid:
             std::erase(s.body->solids, &s);
-            CountSolidBits(*s.body);
+            CountLayerBits(*s.body);
             s.body->dirty = true;
             --bodyColliderCount;
             break;
@@ -870,7 +874,7 @@ void PhysicsWorld::OnLayerChanged(SceneObject& object) {
             case Placement::BodyTrigger:
                 // Rebuilt, the body finds the pairs its new layers meet, and a trigger of it
                 // comes into the broadphase or leaves it as its layer now asks.
-                if (s->placement == Placement::BodySolid) w.CountSolidBits(*s->body);
+                w.CountLayerBits(*s->body);
                 s->body->dirty = true;
                 break;
         }
