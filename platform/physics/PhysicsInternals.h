@@ -45,6 +45,9 @@ enum class Placement { None, Static, BodySolid, BodyTrigger };
 struct ColliderState {
     Collider* collider = nullptr;
     Handle handle;
+    // Its object's layer as a bit, kept here so the step and queries need not reach the object
+    // (SceneObject::SetLayer tells physics of a change).
+    uint32_t layerBit = 1;
     Placement placement = Placement::None;
     BodyState* body = nullptr;
     // Static and body-trigger placements have an object of their own.
@@ -96,6 +99,10 @@ struct NearPieces {
 struct BodyState {
     RigidBody* rb = nullptr;
     Handle handle;
+    // The layers of its solids, and of its triggers, as bits (see ColliderState::layerBit), kept
+    // as colliders come and go.
+    uint32_t solidBits = 0;
+    uint32_t triggerBits = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderState*> solids;
@@ -153,7 +160,10 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     // Layers of a Bullet object's colliders, as bits.
-    uint32_t LayerBits(const Handle& h) const;
+    uint32_t LayerBits(const Handle& h) const {
+        if (h.collider) return h.collider->layerBit;
+        return h.body ? h.body->solidBits : 0u;
+    }
     bool Meet(uint32_t bitsA, uint32_t bitsB) const;
     bool PairMeets(const Handle& a, const Handle& b) const;
     // The collider behind a contact or hit on `h`, given the compound child index.
@@ -182,6 +192,13 @@ struct PhysicsWorld::Impl {
     void MoveStatic(ColliderState& s);
     void ProcessMoved(const std::vector<SceneObject*>& moved);
     void Teleport(BodyState& b);
+    // Layers (PhysicsWorld::OnLayerChanged).
+    void CountLayerBits(BodyState& b);
+    // A static placed on `bit`: moving triggers kept out of the broadphase may have to come in.
+    void NoteStaticLayer(uint32_t bit);
+    // Pairs form only as boxes begin to overlap: a placed static whose layer changed pairs with
+    // the bodies and body triggers its box overlaps now (the pair filter judges the layers).
+    void PairWithBodies(ColliderState& s);
     btCollisionShape* ShapeOf(const Collider& c);
     BodyState* BodyFor(const Collider& c) const;
 

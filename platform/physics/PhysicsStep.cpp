@@ -39,7 +39,7 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         const ColliderState* s = h ? world.ColliderAt(*h, child) : nullptr;
         if (!s || s->trigger) return m_closestHitFraction;
-        if (!world.Meet(bodyBits, 1u << (s->collider->layer() & 31))) return m_closestHitFraction;
+        if (!world.Meet(bodyBits, s->layerBit)) return m_closestHitFraction;
         const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir) > -0.1f) return m_closestHitFraction;
@@ -252,7 +252,7 @@ void PhysicsWorld::Impl::CollectTriggers() {
             ColliderState* a = ColliderAt(*h0, p.m_index0);
             ColliderState* b = ColliderAt(*h1, p.m_index1);
             if (!a || !b || a == b) continue;
-            if (!Meet(1u << (a->collider->layer() & 31), 1u << (b->collider->layer() & 31))) continue;
+            if (!Meet(a->layerBit, b->layerBit)) continue;
             // The trigger volume is named first and hears first.
             if (!a->trigger) std::swap(a, b);
             triggers.Touch(*a->collider, *b->collider);
@@ -319,10 +319,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     entries.clear();
     for (BodyState* b : bodies) {
         if (!b->inWorld || !b->body) continue;
-        const uint32_t solidBits = b->solids.empty() ? 0u : LayerBits(b->handle);
-        OffWorldEntry e{b, solidBits, solidBits, false, {}, {}};
-        for (const ColliderState* t : b->triggers) e.allBits |= 1u << (t->collider->layer() & 31);
-        entries.push_back(e);
+        entries.push_back({b, b->solidBits, b->solidBits | b->triggerBits, false, {}, {}});
     }
     // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
     // (a creature's senses meet the player's body alone). The lists keep their room from step
@@ -344,14 +341,14 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     for (const OffWorldEntry& be : entries) {
         for (ColliderState* t : be.body->triggers) {
             if (!t->offWorld) continue;
-            const uint32_t bit = 1u << (t->collider->layer() & 31);
+            const uint32_t bit = t->layerBit;
             const uint32_t wanted = meets[__builtin_ctz(bit)];
             auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
                 if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) return;
                 OffWorldCallback cb(*t->object, *this);
                 world.contactPairTest(t->object.get(), &other, cb);
                 for (ColliderState* s : cb.found) {
-                    if (s == t || !Meet(bit, 1u << (s->collider->layer() & 31))) continue;
+                    if (s == t || !Meet(bit, s->layerBit)) continue;
                     triggers.Touch(*t->collider, *s->collider);
                 }
             };
@@ -368,7 +365,7 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
                 for (ColliderState* u : oe.body->triggers) {
                     // Two triggers kept out are looked at once, from the earlier body's side.
                     if (u->offWorld && oe.body < be.body) continue;
-                    if (!((1u << (u->collider->layer() & 31)) & wanted)) continue;
+                    if (!(u->layerBit & wanted)) continue;
                     test(*u->object, u->boxLo, u->boxHi);
                 }
             }
