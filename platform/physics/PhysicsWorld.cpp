@@ -239,6 +239,7 @@ btDefaultCollisionConstructionInfo CollisionSetup() {
 PhysicsWorld::Impl::Impl(Scene& s)
     : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
       triggers(s) {
+    pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
