@@ -45,6 +45,9 @@ enum class Placement { None, Static, BodySolid, BodyTrigger };
 struct ColliderState {
     Collider* collider = nullptr;
     Handle handle;
+    // Its object's layer as a bit, kept here so the step and queries need not reach the object
+    // (SceneObject::SetLayer tells physics of a change).
+    uint32_t layerBit = 1;
     Placement placement = Placement::None;
     BodyState* body = nullptr;
     // Static and body-trigger placements have an object of their own.
@@ -66,6 +69,8 @@ struct ColliderState {
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
+    // Its leaf in the tree of such triggers' boxes (PhysicsWorld::Impl::offWorldTree).
+    btDbvtNode* offWorldLeaf = nullptr;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
     // A body trigger's box where it was last placed.
@@ -96,6 +101,10 @@ struct NearPieces {
 struct BodyState {
     RigidBody* rb = nullptr;
     Handle handle;
+    // The layers of its solids, and of its triggers, as bits (see ColliderState::layerBit), kept
+    // as colliders come and go.
+    uint32_t solidBits = 0;
+    uint32_t triggerBits = 0;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::vector<ColliderState*> solids;
@@ -217,7 +226,10 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     // Layers of a Bullet object's colliders, as bits.
-    uint32_t LayerBits(const Handle& h) const;
+    uint32_t LayerBits(const Handle& h) const {
+        if (h.collider) return h.collider->layerBit;
+        return h.body ? h.body->solidBits : 0u;
+    }
     bool Meet(uint32_t bitsA, uint32_t bitsB) const;
     bool PairMeets(const Handle& a, const Handle& b) const;
     // The collider behind a contact or hit on `h`, given the compound child index.
@@ -246,6 +258,13 @@ struct PhysicsWorld::Impl {
     void MoveStatic(ColliderState& s);
     void ProcessMoved(const std::vector<SceneObject*>& moved);
     void Teleport(BodyState& b);
+    // Layers (PhysicsWorld::OnLayerChanged).
+    void CountLayerBits(BodyState& b);
+    // A static placed on `bit`: moving triggers kept out of the broadphase may have to come in.
+    void NoteStaticLayer(uint32_t bit);
+    // Pairs form only as boxes begin to overlap: a placed static whose layer changed pairs with
+    // the bodies and body triggers its box overlaps now (the pair filter judges the layers).
+    void PairWithBodies(ColliderState& s);
     btCollisionShape* ShapeOf(const Collider& c);
     BodyState* BodyFor(const Collider& c) const;
 
@@ -313,21 +332,28 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
-    // What the triggers kept out of the broadphase look through at each step (see
-    // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
-    // with the layers of its solids, and of its solids and triggers together; and the bodies
-    // worth a look for each set of layers a trigger meets.
-    struct OffWorldEntry {
+    // The triggers kept out of the broadphase, by their boxes where they were last placed (see
+    // CollectOffWorldTriggers). The bodies that could meet them look in here, not they at every
+    // body: creatures asleep far away are never looked at.
+    btDbvt offWorldTree;
+    // Every layer some trigger in the tree meets, worked out again after the tree changed.
+    uint32_t offWorldMeets = 0;
+    bool offWorldMeetsStale = false;
+    // What a step found in the tree, kept between steps so the look allocates nothing: a trigger
+    // and the body (and its trigger, or -1 for its solids) whose box overlaps it.
+    struct OffWorldHit {
+        ColliderState* trigger;
         BodyState* body;
-        uint32_t solidBits;
-        uint32_t allBits;
-        // The body's box, worked out the first time a trigger looks at it in a step.
-        bool boxed = false;
-        btVector3 lo{0, 0, 0};
-        btVector3 hi{0, 0, 0};
+        size_t bodyAt;
+        int other;
+        // The trigger's body's place in `bodies` and its own among that body's triggers, for
+        // the order of events.
+        size_t triggerBodyAt = 0;
+        size_t triggerAt = 0;
     };
-    std::vector<OffWorldEntry> offWorldEntries;
-    std::vector<std::pair<uint32_t, std::vector<OffWorldEntry*>>> offWorldCandidates;
+    std::vector<OffWorldHit> offWorldHits;
+    void AddOffWorld(ColliderState& s);
+    void RemoveOffWorld(ColliderState& s);
 
     // Parking: whether bodies are parked at all; the parked ones in registration order; the
     // others (see Stepping); what a step works on; and whether a body came back during the

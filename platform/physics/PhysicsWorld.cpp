@@ -303,6 +303,7 @@ btDefaultCollisionConstructionInfo CollisionSetup() {
 PhysicsWorld::Impl::Impl(Scene& s)
     : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, *this),
       triggers(s) {
+    pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
@@ -321,15 +322,6 @@ PhysicsWorld::Impl::~Impl() {
         if (b->inWorld) world.removeRigidBody(b->body.get());
         b->inWorld = false;
     }
-}
-
-uint32_t PhysicsWorld::Impl::LayerBits(const Handle& h) const {
-    if (h.collider) return 1u << (h.collider->collider->layer() & 31);
-    uint32_t bits = 0;
-    if (h.body) {
-        for (const ColliderState* s : h.body->solids) bits |= 1u << (s->collider->layer() & 31);
-    }
-    return bits;
 }
 
 bool PhysicsWorld::Impl::Meet(uint32_t bitsA, uint32_t bitsB) const {
@@ -421,10 +413,12 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
             s.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
             body->triggers.push_back(&s);
+            body->triggerBits |= s.layerBit;
         } else {
             s.placement = Placement::BodySolid;
             s.handle.collider = nullptr;
             body->solids.push_back(&s);
+            body->solidBits |= s.layerBit;
         }
         ++bodyColliderCount;
         // The body takes the collider in when it is rebuilt, before the next step or query.
@@ -456,13 +450,38 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     PlaceForRays(s);
     freshStatics.push_back(&s);
     ++staticCount;
-    // A static on a new layer: moving triggers kept out of the broadphase may have to come in.
-    const uint32_t bit = 1u << (c.layer() & 31);
-    if (!(staticLayers & bit)) {
-        staticLayers |= bit;
-        for (BodyState* b : bodies) {
-            if (b->inWorld && !b->triggers.empty()) MarkDirty(*b);
-        }
+    NoteStaticLayer(s.layerBit);
+}
+
+void PhysicsWorld::Impl::NoteStaticLayer(uint32_t bit) {
+    if (staticLayers & bit) return;
+    staticLayers |= bit;
+    for (BodyState* b : bodies) {
+        if (b->inWorld && !b->triggers.empty()) MarkDirty(*b);
+    }
+}
+
+void PhysicsWorld::Impl::CountLayerBits(BodyState& b) {
+    b.solidBits = 0;
+    for (const ColliderState* s : b.solids) b.solidBits |= s->layerBit;
+    b.triggerBits = 0;
+    for (const ColliderState* s : b.triggers) b.triggerBits |= s->layerBit;
+}
+
+void PhysicsWorld::Impl::PairWithBodies(ColliderState& s) {
+    btBroadphaseProxy* proxy = s.object ? s.object->getBroadphaseHandle() : nullptr;
+    // A fresh static is paired when it settles (SettleStatics).
+    if (!proxy || s.fresh) return;
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    auto meet = [&](btCollisionObject* o) {
+        btBroadphaseProxy* other = o ? o->getBroadphaseHandle() : nullptr;
+        if (!other || !TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, other->m_aabbMin, other->m_aabbMax)) return;
+        if (!cache->findPair(proxy, other)) cache->addOverlappingPair(proxy, other);
+    };
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body) continue;
+        meet(b->body.get());
+        for (ColliderState* t : b->triggers) meet(t->object.get());
     }
 }
 
@@ -485,12 +504,15 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
             --staticCount;
             break;
         case Placement::BodyTrigger:
+            RemoveOffWorld(s);
             if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
             std::erase(s.body->triggers, &s);
+            CountLayerBits(*s.body);
             --bodyColliderCount;
             break;
         case Placement::BodySolid:
             std::erase(s.body->solids, &s);
+            CountLayerBits(*s.body);
             MarkDirty(*s.body);
             --bodyColliderCount;
             break;
@@ -617,8 +639,12 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
         // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
         // be tested against every static piece its box spans at every step in the broadphase;
         // out of it, its overlaps are looked for among the few bodies instead.
-        s->offWorld = (meets[s->collider->layer() & 31] & staticLayers) == 0;
-        if (s->offWorld) continue;
+        RemoveOffWorld(*s);
+        s->offWorld = (meets[__builtin_ctz(s->layerBit)] & staticLayers) == 0;
+        if (s->offWorld) {
+            AddOffWorld(*s);
+            continue;
+        }
         world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         s->object->forceActivationState(DISABLE_DEACTIVATION);
     }
@@ -867,6 +893,7 @@ void PhysicsWorld::Register(Collider& collider) {
     auto state = std::make_unique<ColliderState>();
     ColliderState& s = *state;
     s.collider = &collider;
+    s.layerBit = 1u << (collider.object().layer() & 31);
     s.handle.world = impl_.get();
     s.handle.collider = &s;
     s.listedAt = impl_->colliders.size();
@@ -984,12 +1011,38 @@ void PhysicsWorld::OnActiveChanged(SceneObject& object) {
     w.triggers.Deliver();
 }
 
+void PhysicsWorld::OnLayerChanged(SceneObject& object) {
+    Impl& w = *impl_;
+    const uint32_t bit = 1u << (object.layer() & 31);
+    for (const auto& comp : object.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        ColliderState* s = c ? c->state_ : nullptr;
+        if (!s || s->layerBit == bit) continue;
+        s->layerBit = bit;
+        switch (s->placement) {
+            case Placement::None: break;
+            case Placement::Static:
+                w.NoteStaticLayer(bit);
+                w.PairWithBodies(*s);
+                break;
+            case Placement::BodySolid:
+            case Placement::BodyTrigger:
+                // Rebuilt, the body finds the pairs its new layers meet, and a trigger of it
+                // comes into the broadphase or leaves it as its layer now asks.
+                w.CountLayerBits(*s->body);
+                w.MarkDirty(*s->body);
+                break;
+        }
+    }
+}
+
 void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
     if (a < 0 || a > 31 || b < 0 || b > 31) {
         Log::Warning("physics: layers " + std::to_string(a) + " and " + std::to_string(b) + " are not 0 to 31");
         return;
     }
     Impl& w = *impl_;
+    w.offWorldMeetsStale = true;
     const uint32_t before = w.meets[a];
     if (meet) {
         w.meets[a] |= 1u << b;

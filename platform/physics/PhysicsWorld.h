@@ -25,6 +25,8 @@ public:
     void Step(float step) override;
     void OnObjectsDestroyed(std::span<SceneObject* const> objects) override;
     void OnActiveChanged(SceneObject& object) override;
+    // The object's colliders take up its new layer at once, for contacts, triggers and queries.
+    void OnLayerChanged(SceneObject& object) override;
     // Places every collider of the freshly loaded scene and settles the scenery.
     void OnLoaded() override;
 
