@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
@@ -183,9 +184,33 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The broadphase's pairs, where a pair of a parked body with a static that answers contacts is
+// marked in the pair's spare field (which Bullet's hashed cache leaves alone, copying it when a
+// pair moves) and passed by by the narrow phase. Bullet's own look at such a pair would end at
+// once anyway: neither side is awake. Pairs made while the body is parked stay unmarked.
+struct ParkingPairCache : btHashedOverlappingPairCache {
+    static bool Parked(const btBroadphasePair& pair);
+    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                    const btDispatcherInfo& info) override;
+    using btHashedOverlappingPairCache::processAllOverlappingPairs;
+    // Marks the pairs of every parked body with the scenery.
+    void ParkPairs();
+    // Unmarks those of one proxy's object, or all of them (no proxy).
+    void UnparkPairs(const btBroadphaseProxy* proxy);
+};
+
+// Bullet's island building with the unions passing parked pairs by: a pair of a body and the
+// scenery joins no islands.
+struct ParkingIslandManager : btSimulationIslandManager {
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+};
+
 // Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
 // velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
 // step are integrated from where they are, as before.
+//
+// The pairs of parked bodies with the scenery are parked too: passed by in the narrow phase
+// and the islands' unions, where they do nothing while the body sleeps (see ParkingPairCache).
 //
 // Bodies Bullet holds asleep that nothing disturbs are parked: taken out of the world's arrays
 // of objects and bodies, which every step walks several times (gravity, motion, boxes, the
@@ -196,8 +221,7 @@ struct PairFilter : btOverlapFilterCallback {
 // are solved in, is the same as without parking.
 struct RestingBodiesWorld : btDiscreteDynamicsWorld {
     RestingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner);
     ~RestingBodiesWorld() override { Restore(); }
 
     // The arrays without the parked bodies, from the whole ones (kept aside the first time).
@@ -318,6 +342,7 @@ struct PhysicsWorld::Impl {
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
     btCollisionDispatcher dispatcher;
+    ParkingPairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;

@@ -86,59 +86,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return h0->world->PairMeets(*h0, *h1);
 }
 
-void RestingBodiesWorld::Filter() {
-    if (!filtered_) {
-        allObjects_ = m_collisionObjects;
-        allBodies_ = m_nonStaticRigidBodies;
-        filtered_ = true;
-    }
-    auto parked = [](const btCollisionObject* o) {
-        const auto* h = static_cast<const Handle*>(o->getUserPointer());
-        return h && !h->collider && h->body && h->body->parked;
-    };
-    m_collisionObjects.resize(0);
-    for (int i = 0; i < allObjects_.size(); ++i) {
-        if (!parked(allObjects_[i])) m_collisionObjects.push_back(allObjects_[i]);
-    }
-    m_nonStaticRigidBodies.resize(0);
-    for (int i = 0; i < allBodies_.size(); ++i) {
-        if (!parked(allBodies_[i])) m_nonStaticRigidBodies.push_back(allBodies_[i]);
-    }
-}
-
-void RestingBodiesWorld::Restore() {
-    if (!filtered_) return;
-    // Each object's place in the whole array (its world array index) was left as it was.
-    m_collisionObjects = allObjects_;
-    m_nonStaticRigidBodies = allBodies_;
-    filtered_ = false;
-}
-
-void RestingBodiesWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-}
-
-void RestingBodiesWorld::addRigidBody(btRigidBody* body) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addRigidBody(body);
-}
-
-void RestingBodiesWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-}
-
-void RestingBodiesWorld::removeRigidBody(btRigidBody* body) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::removeRigidBody(body);
-}
-
-void RestingBodiesWorld::removeCollisionObject(btCollisionObject* object) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::removeCollisionObject(object);
-}
-
 void RestingBodiesWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -301,7 +248,7 @@ btDefaultCollisionConstructionInfo CollisionSetup() {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, *this),
+    : scene(s), config(CollisionSetup()), dispatcher(&config), broadphase(&pairCache), world(&dispatcher, &broadphase, &solver, &config, *this),
       triggers(s) {
     pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
@@ -812,81 +759,6 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     w.syncing = false;
 }
 
-BodySettings BodySettings::Of(const RigidBody& rb) {
-    return {rb.mass,
-            rb.drag,
-            rb.angularDrag,
-            rb.isKinematic,
-            rb.useGravity,
-            {rb.freezeRotation || rb.freezeRotationX, rb.freezeRotation || rb.freezeRotationY,
-             rb.freezeRotation || rb.freezeRotationZ}};
-}
-
-BodySettings BodySettings::Of(const BodyState& b) {
-    return {b.mass, b.drag, b.angularDrag, b.kinematic, b.gravity, {b.freeze[0], b.freeze[1], b.freeze[2]}};
-}
-
-bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) { return BodySettings::Of(*b.rb) != BodySettings::Of(b); }
-
-// ---- Parking ----
-
-const std::vector<BodyState*>& PhysicsWorld::Impl::Stepping() {
-    if (steppingStale) {
-        stepping.clear();
-        for (BodyState* b : bodies) {
-            if (!b->parked) stepping.push_back(b);
-        }
-        steppingStale = false;
-    }
-    return stepping;
-}
-
-void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
-    if (asleep.empty()) return;
-    for (BodyState* b : asleep) {
-        b->parked = true;
-        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
-        parked.push_back({b, b->rb, b->seq, p->m_aabbMin, p->m_aabbMax, BodySettings::Of(*b)});
-    }
-    std::sort(parked.begin(), parked.end(), [](const ParkedBody& a, const ParkedBody& b) { return a.seq < b.seq; });
-    world.Filter();
-    steppingStale = true;
-}
-
-void PhysicsWorld::Impl::Unpark(BodyState& b) {
-    if (!b.parked) return;
-    b.parked = false;
-    std::erase_if(parked, [&b](const ParkedBody& p) { return p.body == &b; });
-    if (parked.empty()) {
-        world.Restore();
-    } else {
-        world.Filter();
-    }
-    steppingStale = true;
-    if (inStep) unparkedInStep = true;
-}
-
-void PhysicsWorld::Impl::UnparkAll() {
-    if (parked.empty()) return;
-    for (ParkedBody& p : parked) p.body->parked = false;
-    parked.clear();
-    world.Restore();
-    steppingStale = true;
-    if (inStep) unparkedInStep = true;
-}
-
-void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
-    b.dirty = true;
-    if (b.parked) Unpark(b);
-}
-
-void PhysicsWorld::Impl::BodiesPaired(BodyState* a, BodyState* b) {
-    for (BodyState* s : {a, b}) {
-        if (!s) continue;
-        s->pairedAt = steps;
-        if (s->parked) Unpark(*s);
-    }
-}
 
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.state_) return;

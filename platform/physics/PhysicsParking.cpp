@@ -1,0 +1,243 @@
+// Parking bodies that Bullet holds asleep (see RestingBodiesWorld in PhysicsInternals.h).
+#include <algorithm>
+
+#include "platform/physics/PhysicsInternals.h"
+#include "platform/physics/RigidBody.h"
+
+namespace tv {
+
+namespace {
+
+// What a parked pair's spare field holds.
+char parkedPairTag;
+
+// A static that answers contacts (scenery, not a trigger; a kinematic body is flagged static too).
+bool Scenery(const btCollisionObject& o) {
+    const int f = o.getCollisionFlags();
+    return (f & btCollisionObject::CF_STATIC_OBJECT) &&
+           !(f & (btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE));
+}
+
+bool ParkedBodyObject(const btCollisionObject& o) {
+    const auto* h = static_cast<const Handle*>(o.getUserPointer());
+    return h && !h->collider && h->body && h->body->parked;
+}
+
+}  // namespace
+
+// ---- The pairs of parked bodies with the scenery ----
+
+bool ParkingPairCache::Parked(const btBroadphasePair& pair) { return pair.m_internalInfo1 == &parkedPairTag; }
+
+void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                                  const btDispatcherInfo& info) {
+    if (info.m_deterministicOverlappingPairs) {
+        btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher, info);
+        return;
+    }
+    // As Bullet's own walk, passing the parked pairs by.
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size();) {
+        btBroadphasePair& pair = pairs[i];
+        if (!Parked(pair) && callback->processOverlap(pair)) {
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void ParkingPairCache::ParkPairs() {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        if (pair.m_internalInfo1) continue;
+        const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if ((ParkedBodyObject(o0) && Scenery(o1)) || (ParkedBodyObject(o1) && Scenery(o0))) {
+            pair.m_internalInfo1 = &parkedPairTag;
+        }
+    }
+}
+
+void ParkingPairCache::UnparkPairs(const btBroadphaseProxy* proxy) {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        btBroadphasePair& pair = pairs[i];
+        if (Parked(pair) && (!proxy || pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy)) pair.m_internalInfo1 = nullptr;
+    }
+}
+
+void ParkingIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher*) {
+    // As Bullet's own: a place in the union-find for each body that is neither static nor
+    // kinematic, then unions over the pairs of two bodies that join islands. A parked pair is one
+    // body and the scenery, which joins none.
+    btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    int index = 0;
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(btScalar(1.));
+    }
+    initUnionFind(index);
+    btOverlappingPairCache* cache = world->getPairCache();
+    const int count = cache->getNumOverlappingPairs();
+    if (count == 0) return;
+    btBroadphasePair* pairs = cache->getOverlappingPairArrayPtr();
+    for (int i = 0; i < count; ++i) {
+        const btBroadphasePair& pair = pairs[i];
+        if (ParkingPairCache::Parked(pair)) continue;
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (o0 && o0->mergesSimulationIslands() && o1 && o1->mergesSimulationIslands()) {
+            getUnionFind().unite(o0->getIslandTag(), o1->getIslandTag());
+        }
+    }
+}
+
+// ---- The world's arrays ----
+
+RestingBodiesWorld::RestingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                       btConstraintSolver* solver, btCollisionConfiguration* config,
+                                       PhysicsWorld::Impl& owner)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {
+    // Bullet made its own island manager and frees the one it holds, as it was made.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    m_islandManager = new (btAlignedAlloc(sizeof(ParkingIslandManager), 16)) ParkingIslandManager();
+}
+
+void RestingBodiesWorld::Filter() {
+    if (!filtered_) {
+        allObjects_ = m_collisionObjects;
+        allBodies_ = m_nonStaticRigidBodies;
+        filtered_ = true;
+    }
+    auto parked = [](const btCollisionObject* o) {
+        const auto* h = static_cast<const Handle*>(o->getUserPointer());
+        return h && !h->collider && h->body && h->body->parked;
+    };
+    m_collisionObjects.resize(0);
+    for (int i = 0; i < allObjects_.size(); ++i) {
+        if (!parked(allObjects_[i])) m_collisionObjects.push_back(allObjects_[i]);
+    }
+    m_nonStaticRigidBodies.resize(0);
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        if (!parked(allBodies_[i])) m_nonStaticRigidBodies.push_back(allBodies_[i]);
+    }
+}
+
+void RestingBodiesWorld::Restore() {
+    if (!filtered_) return;
+    // Each object's place in the whole array (its world array index) was left as it was.
+    m_collisionObjects = allObjects_;
+    m_nonStaticRigidBodies = allBodies_;
+    filtered_ = false;
+}
+
+void RestingBodiesWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void RestingBodiesWorld::addRigidBody(btRigidBody* body) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void RestingBodiesWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void RestingBodiesWorld::removeRigidBody(btRigidBody* body) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void RestingBodiesWorld::removeCollisionObject(btCollisionObject* object) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+}
+
+// ---- Parking ----
+
+BodySettings BodySettings::Of(const RigidBody& rb) {
+    return {rb.mass,
+            rb.drag,
+            rb.angularDrag,
+            rb.isKinematic,
+            rb.useGravity,
+            {rb.freezeRotation || rb.freezeRotationX, rb.freezeRotation || rb.freezeRotationY,
+             rb.freezeRotation || rb.freezeRotationZ}};
+}
+
+BodySettings BodySettings::Of(const BodyState& b) {
+    return {b.mass, b.drag, b.angularDrag, b.kinematic, b.gravity, {b.freeze[0], b.freeze[1], b.freeze[2]}};
+}
+
+bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) { return BodySettings::Of(*b.rb) != BodySettings::Of(b); }
+
+const std::vector<BodyState*>& PhysicsWorld::Impl::Stepping() {
+    if (steppingStale) {
+        stepping.clear();
+        for (BodyState* b : bodies) {
+            if (!b->parked) stepping.push_back(b);
+        }
+        steppingStale = false;
+    }
+    return stepping;
+}
+
+void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
+    if (asleep.empty()) return;
+    for (BodyState* b : asleep) {
+        b->parked = true;
+        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
+        parked.push_back({b, b->rb, b->seq, p->m_aabbMin, p->m_aabbMax, BodySettings::Of(*b)});
+    }
+    std::sort(parked.begin(), parked.end(), [](const ParkedBody& a, const ParkedBody& b) { return a.seq < b.seq; });
+    world.Filter();
+    pairCache.ParkPairs();
+    steppingStale = true;
+}
+
+void PhysicsWorld::Impl::Unpark(BodyState& b) {
+    if (!b.parked) return;
+    b.parked = false;
+    std::erase_if(parked, [&b](const ParkedBody& p) { return p.body == &b; });
+    pairCache.UnparkPairs(b.body->getBroadphaseHandle());
+    if (parked.empty()) {
+        world.Restore();
+    } else {
+        world.Filter();
+    }
+    steppingStale = true;
+    if (inStep) unparkedInStep = true;
+}
+
+void PhysicsWorld::Impl::UnparkAll() {
+    if (parked.empty()) return;
+    for (ParkedBody& p : parked) p.body->parked = false;
+    parked.clear();
+    world.Restore();
+    pairCache.UnparkPairs(nullptr);
+    steppingStale = true;
+    if (inStep) unparkedInStep = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
+    b.dirty = true;
+    if (b.parked) Unpark(b);
+}
+
+void PhysicsWorld::Impl::BodiesPaired(BodyState* a, BodyState* b) {
+    for (BodyState* s : {a, b}) {
+        if (!s) continue;
+        s->pairedAt = steps;
+        if (s->parked) Unpark(*s);
+    }
+}
+
+}  // namespace tv
