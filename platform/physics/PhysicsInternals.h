@@ -265,6 +265,9 @@ struct PhysicsWorld::Impl {
     // changes to bodies' mass, drag, gravity, kinematic flag and frozen axes wait for the next
     // step or full sync: rays do not see them, and a ray need not look at every body's fields.
     void Sync(bool bodySettings);
+    // A parked body's own check before its RigidBody reads or changes it: if its fields
+    // changed, every parked body comes back and the next sync rebuilds it in its usual place.
+    void CheckParkedSettings(const BodyState& b);
 
     // Placement (PhysicsWorld.cpp).
     void MarkPending(ColliderState& s);
@@ -389,6 +392,8 @@ struct PhysicsWorld::Impl {
     bool steppingStale = true;
     std::vector<BodyState*> live;
     bool inStep = false;
+    // The sync at the start of a step, which also looks at the parked bodies' fields.
+    bool steppingSync = false;
     bool unparkedInStep = false;
     uint64_t nextSeq = 0;
 

@@ -227,6 +227,10 @@ void PhysicsWorld::Impl::UnparkAll() {
     if (inStep) unparkedInStep = true;
 }
 
+void PhysicsWorld::Impl::CheckParkedSettings(const BodyState& b) {
+    if (b.parked && SettingsChanged(b)) UnparkAll();
+}
+
 void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
     b.dirty = true;
     if (b.parked) Unpark(b);

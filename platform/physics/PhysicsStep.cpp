@@ -426,7 +426,9 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
 
 void PhysicsWorld::Step(float step) {
     Impl& w = *impl_;
+    w.steppingSync = true;
     Sync();
+    w.steppingSync = false;
     ++w.steps;
     // Scenery alone never changes: without bodies there is nothing to simulate or report.
     if (w.bodies.empty()) return;

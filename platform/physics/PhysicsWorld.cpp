@@ -742,8 +742,10 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     // Before the bodies are rebuilt, so the ones added now find the fresh statics themselves.
     w.SettleStatics();
     // A parked body whose fields changed comes back with all the others, so the bodies are
-    // rebuilt in their usual order.
-    if (bodySettings) {
+    // rebuilt in their usual order. Parked bodies are looked at before a step only (and by
+    // their own RigidBody before it reads or changes them), not at every query's sync: until the
+    // step nothing simulates them, so their rebuild waits for it without being seen.
+    if (bodySettings && w.steppingSync) {
         for (const ParkedBody& p : w.parked) {
             if (BodySettings::Of(*p.rb) != p.built) {
                 w.UnparkAll();

@@ -162,6 +162,13 @@ TEST_F(ParkingTest, AParkedBodyWakesAndMovesExactlyAsAnAsleepOneDoes) {
         {"moved", [this] { Body("sleeper").MovePosition({0.5f, 0.5f, 0}); }, 0.4f, 2.0f},
         {"made lighter", [this] { Body("sleeper").mass = 0.5f; }, 0.0f, 0.05f},
         {"made kinematic", [this] { Body("sleeper").isKinematic = true; }, 0.0f, 0.0f},
+        {"made lighter while another body is read before the step",
+         [this] {
+             Body("sleeper").mass = 0.5f;
+             Body("ball").velocity();
+             world().CheckBox({9, 9, 9}, Vec3(0.1f), tv::IdentityRotation(), ~0u);
+         },
+         0.0f, 0.05f},
         {"its gravity switched off and nudged up",
          [this] {
              Body("sleeper").useGravity = false;
@@ -228,6 +235,12 @@ TEST_F(ParkingTest, AParkedBodyIsSeenByRaysBoxesAndTriggersAndStaysParked) {
                                                       "player stay senses", "senses stay player", "player stay senses"}));
     EXPECT_EQ(world().parkedBodyCount(), 3u);
     EXPECT_TRUE(Body("sleeper").IsSleeping());
+    // Its own fields changed, it is rebuilt before it answers, as any body is.
+    Body("other sleeper").isKinematic = true;
+    EXPECT_FALSE(Body("other sleeper").IsSleeping());
+    EXPECT_EQ(world().parkedBodyCount(), 0u) << "every parked body comes back to be rebuilt in its usual order";
+    Steps(1);
+    EXPECT_EQ(world().parkedBodyCount(), 2u);
     // Switching parking off brings every body back, still asleep.
     world().SetParking(false);
     EXPECT_EQ(world().parkedBodyCount(), 0u);
