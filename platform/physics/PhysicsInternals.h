@@ -184,6 +184,33 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The dispatcher, whose array of manifolds leaves out those of parked pairs while it is walked
+// (the islands' and the trigger pass's walks would only pass them by: both sides asleep, both
+// solid). Bullet's own adds and removes see the whole array, as without parking; a mark per
+// manifold, kept in step with it, says which are parked.
+struct ParkingDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    ~ParkingDispatcher() override { Restore(); }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    // Marks or unmarks a pair's manifolds.
+    void Park(btBroadphasePair& pair, bool parked);
+    void UnparkAll();
+    // The array without the marked manifolds (made again only after a change).
+    void Filter();
+    // The whole array back.
+    void Restore();
+
+private:
+    btAlignedObjectArray<btPersistentManifold*> all_;
+    // One per manifold of the whole array, at its place there.
+    std::vector<uint8_t> parked_;
+    size_t parkedCount_ = 0;
+    bool filtered_ = false;
+    bool stale_ = true;
+    btManifoldArray scratch_;
+};
+
 // The broadphase's pairs, where a pair of a parked body with a static that answers contacts is
 // marked in the pair's spare field (which Bullet's hashed cache leaves alone, copying it when a
 // pair moves) and passed by by the narrow phase. Bullet's own look at such a pair would end at
@@ -197,6 +224,8 @@ struct ParkingPairCache : btHashedOverlappingPairCache {
     void ParkPairs();
     // Unmarks those of one proxy's object, or all of them (no proxy).
     void UnparkPairs(const btBroadphaseProxy* proxy);
+    // Where the marked pairs' manifolds are marked too.
+    ParkingDispatcher* dispatcher = nullptr;
 };
 
 // Bullet's island building with the unions passing parked pairs by: a pair of a body and the
@@ -237,6 +266,8 @@ struct RestingBodiesWorld : btDiscreteDynamicsWorld {
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    // The manifolds without the parked ones before the islands walk them.
+    void calculateSimulationIslands() override;
 
 private:
     PhysicsWorld::Impl& owner_;
@@ -344,7 +375,7 @@ struct PhysicsWorld::Impl {
     // PieceContactAlgorithm, BoxContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
-    btCollisionDispatcher dispatcher;
+    ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -25,6 +25,68 @@ bool ParkedBodyObject(const btCollisionObject& o) {
 
 }  // namespace
 
+// ---- The manifolds of parked pairs ----
+
+btPersistentManifold* ParkingDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
+    Restore();
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+    parked_.push_back(0);
+    return m;
+}
+
+void ParkingDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    Restore();
+    // Bullet moves the last manifold into the place it frees; the marks follow.
+    const int at = manifold->m_index1a;
+    btCollisionDispatcher::releaseManifold(manifold);
+    if (parked_[at]) --parkedCount_;
+    parked_[at] = parked_.back();
+    parked_.pop_back();
+}
+
+void ParkingDispatcher::Park(btBroadphasePair& pair, bool parked) {
+    if (!pair.m_algorithm) return;
+    scratch_.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch_);
+    for (int i = 0; i < scratch_.size(); ++i) {
+        uint8_t& mark = parked_[scratch_[i]->m_index1a];
+        if (mark == uint8_t(parked)) continue;
+        mark = parked;
+        parkedCount_ += parked ? 1 : -1;
+        stale_ = true;
+    }
+}
+
+void ParkingDispatcher::UnparkAll() {
+    if (parkedCount_ == 0) return;
+    std::fill(parked_.begin(), parked_.end(), 0);
+    parkedCount_ = 0;
+    Restore();
+}
+
+void ParkingDispatcher::Filter() {
+    if (parkedCount_ == 0) {
+        Restore();
+        return;
+    }
+    if (filtered_ && !stale_) return;
+    if (!filtered_) all_ = m_manifoldsPtr;
+    // Each manifold's own index (m_index1a) stays its place in the whole array.
+    m_manifoldsPtr.resize(0);
+    for (int i = 0; i < all_.size(); ++i) {
+        if (!parked_[i]) m_manifoldsPtr.push_back(all_[i]);
+    }
+    filtered_ = true;
+    stale_ = false;
+}
+
+void ParkingDispatcher::Restore() {
+    stale_ = true;
+    if (!filtered_) return;
+    m_manifoldsPtr = all_;
+    filtered_ = false;
+}
+
 // ---- The pairs of parked bodies with the scenery ----
 
 bool ParkingPairCache::Parked(const btBroadphasePair& pair) { return pair.m_internalInfo1 == &parkedPairTag; }
@@ -56,6 +118,7 @@ void ParkingPairCache::ParkPairs() {
         const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if ((ParkedBodyObject(o0) && Scenery(o1)) || (ParkedBodyObject(o1) && Scenery(o0))) {
             pair.m_internalInfo1 = &parkedPairTag;
+            dispatcher->Park(pair, true);
         }
     }
 }
@@ -64,8 +127,11 @@ void ParkingPairCache::UnparkPairs(const btBroadphaseProxy* proxy) {
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphasePair& pair = pairs[i];
-        if (Parked(pair) && (!proxy || pair.m_pProxy0 == proxy || pair.m_pProxy1 == proxy)) pair.m_internalInfo1 = nullptr;
+        if (!Parked(pair) || (proxy && pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy)) continue;
+        pair.m_internalInfo1 = nullptr;
+        if (proxy) dispatcher->Park(pair, false);
     }
+    if (!proxy) dispatcher->UnparkAll();
 }
 
 void ParkingIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher*) {
@@ -126,6 +192,11 @@ void RestingBodiesWorld::Filter() {
     for (int i = 0; i < allBodies_.size(); ++i) {
         if (!parked(allBodies_[i])) m_nonStaticRigidBodies.push_back(allBodies_[i]);
     }
+}
+
+void RestingBodiesWorld::calculateSimulationIslands() {
+    owner_.dispatcher.Filter();
+    btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 void RestingBodiesWorld::Restore() {

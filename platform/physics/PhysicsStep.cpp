@@ -481,6 +481,7 @@ void PhysicsWorld::Step(float step) {
         }
     }
     w.Park(asleep);
+    w.dispatcher.Filter();
     w.CollectTriggers();
 }
 

@@ -258,6 +258,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(NearCallback);
+    pairCache.dispatcher = &dispatcher;
     // Scenery is rebuilt in one go after bulk loads, so the resting tree needs no steady polish.
     broadphase.m_fupdates = 0;
     std::fill(std::begin(meets), std::end(meets), 0xFFFFFFFFu);
