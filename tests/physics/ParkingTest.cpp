@@ -48,6 +48,12 @@ protected:
         sphere.isTrigger = true;
         Record(senses);
         Box("other sleeper", {3, 0.5f, 3});
+        // A trigger on it that reaches into the floor and so stays among the broadphase's pairs.
+        tv::SceneObject& feel = Object("feel", {3, 0.5f, 3}, 0, scene().Find("other sleeper"));
+        auto& feeler = feel.AddComponent<tv::BoxCollider>();
+        feeler.size = Vec3(1.2f);
+        feeler.isTrigger = true;
+        Record(feel);
         Box("stack bottom", {-3, 0.5f, 3});
         Box("stack top", {-3, 1.5f, 3});
         Ball("ball", {-3, 0.5f, -3}, 0.5f, 1.0f, true);
@@ -228,11 +234,20 @@ TEST_F(ParkingTest, AParkedBodyIsSeenByRaysBoxesAndTriggersAndStaysParked) {
     EXPECT_EQ(hit->object->name, "sleeper");
     EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
     EXPECT_TRUE(world().CheckBox({3, 0.5f, 3}, Vec3(0.1f), tv::IdentityRotation(), 1u << 0));
+    // The trigger on the other one goes on hearing the floor under it.
+    Steps(1);
+    int floorHeard = 0;
+    for (const std::string& e : TakeEvents()) floorHeard += e.rfind("feel stay ground", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(floorHeard, 9);
     // The player walks into the sleeper's sphere, not its box: heard, and nothing wakes.
     Body("player").MovePosition({1.6f, 0.5f, 0});
     Steps(2);
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"senses enter player", "player enter senses", "senses stay player",
-                                                      "player stay senses", "senses stay player", "player stay senses"}));
+    std::vector<std::string> heard;
+    for (const std::string& e : TakeEvents()) {
+        if (e.find("feel") == std::string::npos) heard.push_back(e);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"senses enter player", "player enter senses", "senses stay player",
+                                               "player stay senses", "senses stay player", "player stay senses"}));
     EXPECT_EQ(world().parkedBodyCount(), 3u);
     EXPECT_TRUE(Body("sleeper").IsSleeping());
     // Its own fields changed, it is rebuilt before it answers, as any body is.
