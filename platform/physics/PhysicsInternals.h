@@ -235,6 +235,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // Statics the resting tree took in since it was last built as a whole.
+    size_t restingAdded = 0;
     // What the triggers kept out of the broadphase look through at each step (see
     // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
     // with the layers of its solids, and of its solids and triggers together; and the bodies
