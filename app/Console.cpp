@@ -359,7 +359,7 @@ Reply Console::Ray(const Args& a) {
         r["distance"] = hit->distance;
         r["object"] = hit->object ? hit->object->Path() : "";
         r["tag"] = hit->object ? hit->object->tag : "";
-        r["layer"] = hit->object ? hit->object->layer : 0;
+        r["layer"] = hit->object ? hit->object->layer() : 0;
     }
     return r;
 }

@@ -41,7 +41,7 @@ struct Floor {
         for (int x = 0; x < 100; ++x) {
             for (int z = 0; z < 100; ++z) {
                 tv::SceneObject& piece = scene.CreateObject("ground");
-                piece.layer = 11;
+                piece.SetLayer(11);
                 piece.transform().SetPosition({float(x), 0.0f, float(z)});
                 piece.AddComponent<tv::BoxCollider>();
             }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -98,7 +99,7 @@ int SwapForBareBodies(tv::Engine& engine) {
         const auto* body = from.GetComponent<tv::RigidBody>();
         if (!box || !body) continue;
         tv::SceneObject& bare = engine.scene()->CreateObject("Bare body");
-        bare.layer = from.layer;
+        bare.SetLayer(from.layer());
         bare.transform().SetPosition(from.transform().position());
         bare.transform().SetRotation(from.transform().rotation());
         auto& collider = bare.AddComponent<tv::BoxCollider>();
@@ -149,6 +150,7 @@ void Creatures(benchmark::State& state, float from, float to, Case what) {
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
     int awake = 0, jumping = 0, resting = 0;
+    tv::PhysicsWorld& physics = engine.scene()->System<tv::PhysicsWorld>();
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     Thornvale::Player* player = gm ? gm->player.Get() : nullptr;
     int frames = 0;
@@ -168,6 +170,8 @@ void Creatures(benchmark::State& state, float from, float to, Case what) {
         }
     }
     const double with = Median(blocks);
+    // Bodies asleep and out of the step's work, as the measuring ends.
+    state.counters["parked"] = static_cast<double>(physics.parkedBodyCount());
     // The island alone once more, so a change in the machine's load over the run falls on both
     // sides alike.
     for (Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {
@@ -206,16 +210,25 @@ void Creatures(benchmark::State& state, float from, float to, Case what) {
 
 // Within their activation volume (32): all 50 awake, wandering, probing, jumping.
 void AwakeCreatures(benchmark::State& state) { Creatures(state, 4.0f, 26.0f, Case::Awake); }
-BENCHMARK(AwakeCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // Far outside it: all 50 asleep.
 void AsleepCreatures(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, Case::Asleep); }
-BENCHMARK(AsleepCreatures)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 // The same places and boxes as bare bodies: what an asleep creature costs beyond its body at rest.
 void BareBodiesAtRest(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, Case::BareBodies); }
-BENCHMARK(BareBodiesAtRest)->Unit(benchmark::kMillisecond)->Iterations(1500);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// TV_BENCH_STEPS sets the measured steps of each case (1500 unless set), for a steadier median or
+// a profile of the steady state.
+int main(int argc, char** argv) {
+    int steps = 1500;
+    if (const char* s = std::getenv("TV_BENCH_STEPS")) steps = std::max(kBlockFrames, std::atoi(s));
+    benchmark::RegisterBenchmark("AwakeCreatures", AwakeCreatures)->Unit(benchmark::kMillisecond)->Iterations(steps);
+    benchmark::RegisterBenchmark("AsleepCreatures", AsleepCreatures)->Unit(benchmark::kMillisecond)->Iterations(steps);
+    benchmark::RegisterBenchmark("BareBodiesAtRest", BareBodiesAtRest)->Unit(benchmark::kMillisecond)->Iterations(steps);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -45,7 +45,7 @@ struct World {
                 for (int y = 0; y < 3; ++y) {
                     if (y > 0 && (x + z) % 2) continue;
                     tv::SceneObject& piece = scene.CreateObject(y == 0 ? "ground" : "block", &map);
-                    piece.layer = y == 0 ? 11 : 10;
+                    piece.SetLayer(y == 0 ? 11 : 10);
                     piece.tag = y == 0 ? "ground" : "block";
                     piece.transform().SetLocalPosition({float(x), float(y), float(z)});
                     piece.AddComponent<tv::BoxCollider>();
@@ -59,7 +59,7 @@ struct World {
             std::uniform_int_distribution<int> cell(5, kSide - 5);
             for (int i = 0; i < kBodies; ++i) {
                 tv::SceneObject& mob = scene.CreateObject("mob");
-                mob.layer = 16;
+                mob.SetLayer(16);
                 // On a ground cell between towers.
                 const int x = cell(rng), z = cell(rng) | 1;
                 mob.transform().SetPosition({float(x - (x + z) % 2 + 1), 2.0f, float(z)});

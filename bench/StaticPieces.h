@@ -12,7 +12,7 @@ inline std::vector<tv::StaticPiece> GatherStaticPieces(const tv::Scene& scene) {
     std::vector<tv::StaticPiece> pieces;
     for (const tv::MeshRenderer* r : tv::MeshRenderer::InScene(scene)) {
         if (!r->isStatic || r->sprite) continue;
-        pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer});
+        pieces.push_back({r->object().transform().LocalToWorld(), r->shape, r->material, r->color, r->object().layer()});
     }
     return pieces;
 }

@@ -112,7 +112,7 @@ inline void AddWalkers(StressWorld& w) {
     std::uniform_real_distribution<float> coord(-30.0f, 30.0f);
     for (int i = 0; i < kWalkers; ++i) {
         tv::SceneObject& mob = w.scene().CreateObject("Walker");
-        mob.layer = L::kCreatures;
+        mob.SetLayer(L::kCreatures);
         // On top of whatever stands there, as creatures are placed.
         tv::Vec3 home(coord(rng), 60.0f, coord(rng));
         if (auto hit = w.scene().System<tv::PhysicsWorld>().Raycast(home, {0, -1, 0}, 120.0f, L::kBuildMask)) home.y = hit->point.y + 1.2f;

@@ -321,4 +321,8 @@ void Scene::NoteActiveChanged(SceneObject& object) {
     for (auto& [type, sys] : systems_) sys->OnActiveChanged(object);
 }
 
+void Scene::NoteLayerChanged(SceneObject& object) {
+    for (auto& [type, sys] : systems_) sys->OnLayerChanged(object);
+}
+
 }  // namespace tv

@@ -81,6 +81,8 @@ public:
     void NoteWatchedMove(SceneObject& object);
     std::vector<SceneObject*> TakeWatchedMoves();
     void NoteActiveChanged(SceneObject& object);
+    // Engine side: an object's layer changed (SceneObject::SetLayer).
+    void NoteLayerChanged(SceneObject& object);
     // Engine side: whether a component's hooks are called changed (started, switched on or
     // off, idle or woken); for a whole subtree when an object's activity changed.
     void RefreshHooks(Component& component);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 namespace tv {
@@ -27,6 +28,17 @@ void SceneObject::SetActive(bool active) {
     active_ = active;
     scene_->RefreshHooksBelow(*this);
     scene_->NoteActiveChanged(*this);
+}
+
+void SceneObject::SetLayer(int layer) {
+    if (layer == layer_) return;
+    if (layer < 0 || layer > 31) {
+        Log::Warning("layer " + std::to_string(layer) + " for \"" + Path() + "\" is not 0 to 31; it stays on " +
+                     std::to_string(layer_));
+        return;
+    }
+    layer_ = layer;
+    scene_->NoteLayerChanged(*this);
 }
 
 bool SceneObject::IsActiveInHierarchy() const {

@@ -27,8 +27,11 @@ public:
     std::string tag;
     // The template a clone's root was made from (empty for scene objects and inner objects).
     std::string templateName;
-    // Physics layer, 0 to 31.
-    int layer = 0;
+
+    // Physics layer, 0 to 31. Physics keeps each collider's layer, so a change goes through
+    // SetLayer, which tells the scene's systems; a layer outside 0 to 31 is refused (logged).
+    int layer() const { return layer_; }
+    void SetLayer(int layer);
 
     Scene& scene() const { return *scene_; }
     Transform& transform() { return transform_; }
@@ -88,6 +91,7 @@ private:
 
     Scene* scene_;
     Transform transform_;
+    int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
     // Its place in the scene's list of objects.

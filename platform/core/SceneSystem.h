@@ -16,6 +16,8 @@ public:
     virtual void OnObjectsDestroyed(std::span<SceneObject* const> objects) {}
     // An object's active flag changed (it or one of its parents).
     virtual void OnActiveChanged(SceneObject& object) {}
+    // An object's own layer changed (not its children's: each object has its own).
+    virtual void OnLayerChanged(SceneObject& object) {}
     // The scene's objects are all built (still inside the loading): build what can be built ahead.
     virtual void OnLoaded() {}
 };

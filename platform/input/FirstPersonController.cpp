@@ -26,7 +26,7 @@ float Signed(float degrees) {
 }  // namespace
 
 void FirstPersonController::OnCreate() {
-    if (object().layer != kPlayerLayer) {
+    if (object().layer() != kPlayerLayer) {
         Log::Warning("FirstPersonController on " + object().Path() + " is not on the player layer (9)");
     }
     body_ = GetComponent<RigidBody>();

@@ -20,7 +20,7 @@ void Collider::SetEnabled(bool enabled) {
     if (world_) world_->SetEnabled(*this, enabled);
 }
 
-int Collider::layer() const { return object().layer; }
+int Collider::layer() const { return object().layer(); }
 const std::string& Collider::tag() const { return object().tag; }
 
 RigidBody* Collider::attachedBody() const {

@@ -29,7 +29,7 @@ struct Accept {
 
     bool operator()(const ColliderState& s) const {
         if (s.trigger && !filter.hitTriggers) return false;
-        if (!(mask & (1u << (s.collider->object().layer & 31)))) return false;
+        if (!(mask & s.layerBit)) return false;
         return !IsUnder(s.collider->object(), filter.ignore);
     }
     // A body's compound is worth a closer look if any of its colliders could be reported.

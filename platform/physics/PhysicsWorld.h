@@ -25,6 +25,8 @@ public:
     void Step(float step) override;
     void OnObjectsDestroyed(std::span<SceneObject* const> objects) override;
     void OnActiveChanged(SceneObject& object) override;
+    // The object's colliders take up its new layer at once, for contacts, triggers and queries.
+    void OnLayerChanged(SceneObject& object) override;
     // Places every collider of the freshly loaded scene and settles the scenery.
     void OnLoaded() override;
 
@@ -53,6 +55,11 @@ public:
     size_t staticColliderCount() const;
     size_t bodyColliderCount() const;
     size_t bodyCount() const;
+    // Bodies asleep and out of the per-step work until something wakes them; they stay in the
+    // world for rays, triggers and other bodies alike. Parking is on unless switched off (to
+    // compare a run with it against one without).
+    size_t parkedBodyCount() const;
+    void SetParking(bool on);
 
     // Brings the world up to date with the scene: new and changed colliders and bodies, and
     // transforms set since. Steps and queries call it themselves.

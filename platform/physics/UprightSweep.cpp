@@ -105,23 +105,7 @@ UprightSweep::Piece UprightSweep::Posed(const btBoxShape& box, const btTransform
     return p;
 }
 
-bool UprightSweep::Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
-                         const btTransform& boxPose, btScalar gap) {
-    btScalar halfHeight = 0;
-    if (!CoreOf(shape, pose, halfHeight)) return false;
-    const Piece piece = Posed(box, boxPose);
-    btScalar core = 0;
-    btVector3 direction;
-    if (!piece.usable || !Distance(halfHeight, pose.getOrigin(), piece, core, direction)) return false;
-    return core - (shape.getMargin() + piece.margin) > gap;
-}
-
-bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
-                            btVector3& direction) {
-    btVector3 rel = centre - piece.centre;
-    // A turn about the vertical leaves the core's segment upright in the box's own axes.
-    if (piece.turned) rel = rel * piece.axes;
-    const btVector3& half = piece.half;
+btVector3 UprightSweep::CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half) {
     btVector3 v(0, 0, 0);
     for (int i : {0, 2}) {
         const btScalar gap = std::fabs(rel[i]) - half[i];
@@ -131,10 +115,52 @@ bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const 
     const btScalar under = -half.y() - (rel.y() + halfHeight);
     if (over > 0) v[1] = over;
     else if (under > 0) v[1] = -under;
+    return v;
+}
+
+bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
+                            btVector3& direction) {
+    btVector3 rel = centre - piece.centre;
+    // A turn about the vertical leaves the core's segment upright in the box's own axes.
+    if (piece.turned) rel = rel * piece.axes;
+    const btVector3 v = CoreGap(halfHeight, rel, piece.half);
     const btScalar length2 = v.length2();
     if (length2 < kCoresTouch * kCoresTouch) return false;
     distance = btSqrt(length2);
     direction = (piece.turned ? piece.axes * v : v) / distance;
+    return true;
+}
+
+bool UprightSweep::Closest(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                           const btTransform& boxPose, Contact& out) {
+    btScalar halfHeight = 0;
+    if (!CoreOf(shape, pose, halfHeight)) return false;
+    const Piece piece = Posed(box, boxPose);
+    if (!piece.usable) return false;
+    btVector3 rel = pose.getOrigin() - piece.centre;
+    if (piece.turned) rel = rel * piece.axes;
+    const btVector3& half = piece.half;
+    const btVector3 v = CoreGap(halfHeight, rel, half);
+    const btScalar length2 = v.length2();
+    if (length2 < kCoresTouch * kCoresTouch) return false;
+    const btScalar length = btSqrt(length2);
+    // The core's nearest point: its end above or below the box, or, beside it, a height their
+    // spans share. Any such height is as near; the general search, coming down the diagonal
+    // between the far ends of the two spans, meets the one that splits both spans alike.
+    btVector3 near = rel;
+    if (v.y() > 0) near.setY(rel.y() - halfHeight);
+    else if (v.y() < 0) near.setY(rel.y() + halfHeight);
+    else if (const btScalar spans = half.y() + halfHeight; spans > 0) near.setY(half.y() * rel.y() / spans);
+    else near.setY(0);
+    btVector3 onCore = near - v;
+    btVector3 normal = v / length;
+    if (piece.turned) {
+        onCore = piece.axes * onCore;
+        normal = piece.axes * normal;
+    }
+    out.normal = normal;
+    out.pointOnBox = piece.centre + onCore + normal * piece.margin;
+    out.distance = length - (shape.getMargin() + piece.margin);
     return true;
 }
 

@@ -55,16 +55,29 @@ public:
     // exact pose, a trace for one whose turn carries rounding.
     static btScalar SpinOf(const btCollisionShape& shape, const btTransform& pose);
 
-    // Whether an upright capsule or a ball `shape` at `pose` is surely more than `gap` from the
-    // box; false when unsure (any other shape, a box tipped over, cores nearly touching).
-    static bool Apart(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
-                      const btTransform& boxPose, btScalar gap);
+    // The nearest points of an upright capsule or a ball and an upright box, as the general
+    // closest-point search reports them to a contact manifold.
+    struct Contact {
+        // From the box towards the shape, of unit length.
+        btVector3 normal{0, 0, 0};
+        // On the box's surface, margin included.
+        btVector3 pointOnBox{0, 0, 0};
+        // Between the surfaces; negative where they overlap.
+        btScalar distance = 0;
+    };
+    // False when unsure: any other shape, a box tipped over, or cores that nearly touch (the
+    // penetration solver decides those).
+    static bool Closest(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
+                        const btTransform& boxPose, Contact& out);
 
 private:
     // The half length of an upright capsule's core or a ball's (zero); false for other shapes.
     static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
     // The piece without its spin.
     static Piece Posed(const btBoxShape& box, const btTransform& pose);
+    // From the piece's core to the moving core at `rel` (the centres' difference in the piece's
+    // own axes), in the piece's axes: zero along an axis where the two overlap.
+    static btVector3 CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half);
     // The cores' distance with the moving core at `centre`, and its direction; false when the
     // cores nearly touch.
     static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,

@@ -26,6 +26,12 @@ void RenderLists::Forget(MeshRenderer& renderer) {
 
 void RenderLists::OnActiveChanged(SceneObject& object) { NoteSubtree(object); }
 
+void RenderLists::OnLayerChanged(SceneObject& object) {
+    for (const auto& c : object.components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) pending_.insert(r);
+    }
+}
+
 void RenderLists::NoteSubtree(SceneObject& object) {
     for (const auto& c : object.components()) {
         if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) pending_.insert(r);
@@ -73,7 +79,7 @@ int RenderLists::Update() {
             }
             // From now on a move of the piece or of anything above it is heard of.
             for (SceneObject* p = &o; p && !p->reportMoves; p = p->parent()) p->reportMoves = true;
-            batcher_.Put(IdOf(*r), {o.transform().LocalToWorld(), r->shape, r->material, r->color, o.layer});
+            batcher_.Put(IdOf(*r), {o.transform().LocalToWorld(), r->shape, r->material, r->color, o.layer()});
         }
     }
     return batcher_.Rebuild();

@@ -26,6 +26,8 @@ public:
     explicit RenderLists(Scene& scene);
 
     void OnActiveChanged(SceneObject& object) override;
+    // A static piece keeps its layer in its chunk's batches: it is put there again.
+    void OnLayerChanged(SceneObject& object) override;
 
     // Brings the batches and the moving list up to date; returns how many chunks were rebuilt.
     int Update();

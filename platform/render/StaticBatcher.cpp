@@ -267,7 +267,7 @@ uint64_t StaticBatcher::Fingerprint(const std::vector<MeshRenderer*>& renderers,
         uint32_t bits[4];
         std::memcpy(bits, &r->color, sizeof bits);
         for (uint32_t b : bits) mix(b);
-        mix(static_cast<uint64_t>(r->object().layer));
+        mix(static_cast<uint64_t>(r->object().layer()));
     }
     return h;
 }

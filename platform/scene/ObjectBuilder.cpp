@@ -42,13 +42,13 @@ bool MakeTree(Scene& scene, const ObjectDesc& desc, SceneObject* parent, const s
     SceneObject& o = scene.CreateObject(desc.name, parent);
     objects.push_back(&o);
     o.tag = desc.tag;
-    o.layer = desc.layer;
     o.transform().SetLocalPosition(desc.position);
     o.transform().SetLocalRotation(desc.rotation);
     o.transform().SetLocalScale(desc.scale);
     ctx.objectPath = path;
     ctx.field.clear();
     if (desc.layer < 0 || desc.layer > 31) return ctx.Fail("layer " + std::to_string(desc.layer) + " is not 0 to 31");
+    o.SetLayer(desc.layer);
     for (const ComponentDesc& cs : desc.components) {
         const ComponentType* type = ComponentRegistry::Find(cs.type);
         if (!type) {

@@ -212,7 +212,7 @@ void GlSceneDrawer::Draw(Scene& scene) {
         p.renderer = r;
         p.world = parent ? Transform::Place(parentWorld, o.transform().LocalMatrix()) : o.transform().LocalMatrix();
         p.radius = ViewVolume::UnitBoxRadius(p.world);
-        p.layer = r->object().layer;
+        p.layer = r->object().layer();
         p.clear = r->EffectiveColor().a < 0.99f;
     }
     stats_.renderers = static_cast<int>(placed_.size());

@@ -121,7 +121,7 @@ TEST_F(GameContent, ResourcesAreStruckAndGiveCataloguedItems) {
         ASSERT_NE(o, nullptr) << c.path;
         auto* resource = o->GetComponent<Thornvale::Resource>();
         ASSERT_NE(resource, nullptr) << c.path;
-        EXPECT_EQ(o->layer, 14) << c.path;
+        EXPECT_EQ(o->layer(), 14) << c.path;
         EXPECT_EQ(resource->type, c.tool) << c.path;
         EXPECT_EQ(resource->handVulnerability, c.byHand) << c.path;
         EXPECT_TRUE(resource->particle && resource->particle1) << c.path;

@@ -73,7 +73,7 @@ TEST_F(IslandTest, PiecesAreUnitGroundCubesAtWholeCentres) {
         // The sea and the walls aside, every piece is a static unit cube on the ground layer.
         if (!piece->GetComponent<tv::MeshRenderer>() || !box) continue;
         if (piece->tag == "ground") ++groundTagged;
-        EXPECT_EQ(piece->layer, 11) << piece->Path();
+        EXPECT_EQ(piece->layer(), 11) << piece->Path();
         EXPECT_EQ(box->size, tv::Vec3(1.0f)) << piece->Path();
         EXPECT_TRUE(piece->GetComponent<tv::MeshRenderer>()->isStatic) << piece->Path();
         const tv::Vec3 p = piece->transform().position();
@@ -119,7 +119,7 @@ TEST_F(IslandTest, TheEdgeOfTheSeaIsWalled) {
         const auto hit = engine->scene()->System<tv::PhysicsWorld>().Raycast(tv::Vec3(0.0f, 0.6f, 0.0f) + dir * 55.0f,
                                                                               dir, 20.0f, tv::kAllLayers);
         ASSERT_TRUE(hit);
-        EXPECT_EQ(hit->object->layer, 0);
+        EXPECT_EQ(hit->object->layer(), 0);
     }
 }
 

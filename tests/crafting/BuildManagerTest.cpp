@@ -68,7 +68,7 @@ TEST_F(BuildManagerTest, AFreshGhostWaitsATenthAndAContactBlocksUntilAFractionAf
 
     // Something standing in the cell blocks the ghost for as long as it stays.
     tv::SceneObject& rock = scene().CreateObject("Rock");
-    rock.layer = 14;
+    rock.SetLayer(14);
     rock.transform().SetPosition({1.0f, 0.0f, 3.0f});
     rock.AddComponent<tv::BoxCollider>().size = tv::Vec3(0.6f);
     Seconds(0.5f);

@@ -33,7 +33,7 @@ protected:
         for (int x = -2; x <= 9; ++x) {
             for (int z = -1; z <= 11; ++z) {
                 tv::SceneObject& piece = scene().CreateObject("Floor", &ground);
-                piece.layer = 11;
+                piece.SetLayer(11);
                 piece.tag = "ground";
                 piece.transform().SetPosition({float(x), -1.0f, float(z)});
                 piece.AddComponent<tv::BoxCollider>();

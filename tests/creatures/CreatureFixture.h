@@ -57,7 +57,7 @@ protected:
     // A static box standing on the ground: `size` across, its bottom at height 0 unless lifted.
     tv::SceneObject& Box(const std::string& name, const tv::Vec3& center, const tv::Vec3& size, int layer, const std::string& tag = "") {
         tv::SceneObject& o = scene().CreateObject(name);
-        o.layer = layer;
+        o.SetLayer(layer);
         o.tag = tag;
         o.transform().SetPosition(center);
         o.AddComponent<tv::BoxCollider>().size = size;

@@ -118,7 +118,7 @@ TEST_F(Hostile, TheSensingVolumeStartsAChaseOfTheRegisteredPlayerWhateverEntered
     ASSERT_FALSE(mob->chase);
     // Something else on the player's layer wanders in; the chase is after the player all the same.
     tv::SceneObject& stray = scene().CreateObject("Stray");
-    stray.layer = Thornvale::Layers::kPlayer;
+    stray.SetLayer(Thornvale::Layers::kPlayer);
     stray.transform().SetPosition({-2.0f, 0.5f, 0.0f});
     stray.AddComponent<tv::SphereCollider>().radius = 0.3f;
     stray.AddComponent<tv::RigidBody>().useGravity = false;

@@ -33,7 +33,7 @@ protected:
     tv::SceneObject& Object(const std::string& name, const tv::Vec3& position, int layer = 0,
                             tv::SceneObject* parent = nullptr) {
         tv::SceneObject& o = scene().CreateObject(name, parent);
-        o.layer = layer;
+        o.SetLayer(layer);
         o.transform().SetPosition(position);
         return o;
     }

@@ -101,7 +101,7 @@ TEST_F(PieceGridRay, OtherCollidersNearerThanThePieceWin) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name, "turned");
     // Past the turned box's layer, the piece.
-    turned.layer = 12;
+    turned.SetLayer(12);
     const auto next = world().Raycast({0, 0, 0}, {0, 0, 1}, 20.0f, 1u << 10);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->object->name, "piece");

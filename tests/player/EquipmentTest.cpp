@@ -80,7 +80,7 @@ TEST_F(EquipmentTest, AWrongToolOnlySwings) {
 
 TEST_F(EquipmentTest, AWallWithoutDamageInFrontShieldsTheTree) {
     tv::SceneObject& wall = scene().CreateObject("Wall");
-    wall.layer = 11;
+    wall.SetLayer(11);
     wall.transform().SetPosition({0, 0.6f, 1.5f});
     wall.AddComponent<tv::BoxCollider>();
     equipment().ChangeWeapon(101);

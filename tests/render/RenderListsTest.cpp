@@ -103,6 +103,21 @@ TEST_F(RenderListsTest, EveryChangeToWhatIsDrawnRebuildsItsChunk) {
     }
 }
 
+// A piece keeps its layer in its chunk's batches, so a camera that shows some layers only draws
+// it by the layer it is on now.
+TEST_F(RenderListsTest, APieceMovedToAnotherLayerIsDrawnInThatLayersBatch) {
+    pieces[1]->object().SetLayer(5);
+    EXPECT_EQ(lists().Update(), 1);
+    size_t onFive = 0;
+    for (const auto& [key, chunk] : lists().batcher().chunks()) {
+        for (const auto& b : chunk.batches) {
+            if (b.layer == 5) onFive += b.mesh.TriangleCount() / 2;
+        }
+    }
+    EXPECT_EQ(onFive, 4u) << "the middle piece's four open faces";
+    EXPECT_EQ(Faces(), 20u);
+}
+
 TEST_F(RenderListsTest, APieceSwitchedBackOnIsDrawnAgain) {
     pieces[1]->object().SetActive(false);
     lists().Update();

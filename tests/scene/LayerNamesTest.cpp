@@ -23,8 +23,8 @@ TEST(LayerNamesTest, ObjectsAndThePhysicsSectionTakeNamesOrNumbers) {
     tv::Engine engine;
     std::string error;
     ASSERT_TRUE(tv::SceneLoader::StartIn(engine, "named", error)) << error;
-    EXPECT_EQ(engine.scene()->Find("A")->layer, 5);
-    EXPECT_EQ(engine.scene()->Find("B")->layer, 6);
+    EXPECT_EQ(engine.scene()->Find("A")->layer(), 5);
+    EXPECT_EQ(engine.scene()->Find("B")->layer(), 6);
     tv::PhysicsWorld& world = engine.scene()->System<tv::PhysicsWorld>();
     EXPECT_FALSE(world.LayersMeet(5, 6));
     EXPECT_FALSE(world.LayersMeet(5, 7));

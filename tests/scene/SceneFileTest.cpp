@@ -52,7 +52,7 @@ TEST_F(SceneFileTest, ObjectsAndEveryKindOfField) {
     EXPECT_EQ(root->transform().localPosition(), tv::Vec3(1, 2, 3));
     EXPECT_NEAR(glm::dot(root->transform().localRotation(), tv::EulerRotation({0, 90, 0})), 1.0f, 1e-5f);
     EXPECT_EQ(root->transform().localScale(), tv::Vec3(2.0f));
-    EXPECT_EQ(root->layer, 14);
+    EXPECT_EQ(root->layer(), 14);
     EXPECT_EQ(root->tag, "ground");
     EXPECT_FALSE(scene.Find("Root/Arm")->activeSelf());
 

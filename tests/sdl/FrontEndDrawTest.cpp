@@ -99,7 +99,7 @@ protected:
     tv::MeshRenderer& AddShape(tv::MeshShape shape, tv::Vec3 pos, tv::Color color, int layer = 0) {
         tv::SceneObject& o = scene().CreateObject("shape");
         o.transform().SetPosition(pos);
-        o.layer = layer;
+        o.SetLayer(layer);
         auto& r = o.AddComponent<tv::MeshRenderer>();
         r.shape = shape;
         r.color = color;

@@ -152,7 +152,7 @@ protected:
     Scattering() { tv::Random::Seed(7); }
     void Box(const char* name, tv::Vec3 pos, tv::Vec3 size, int layer, const char* tag) {
         tv::SceneObject& o = scene().CreateObject(name);
-        o.layer = layer;
+        o.SetLayer(layer);
         o.tag = tag;
         o.transform().SetPosition(pos);
         o.AddComponent<tv::BoxCollider>().size = size;
