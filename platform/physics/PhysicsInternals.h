@@ -70,6 +70,8 @@ struct ColliderState {
     // A moving trigger kept out of the broadphase: its layer meets no static collider's layer,
     // so its overlaps are looked for among the bodies only (see CollectTriggers).
     bool offWorld = false;
+    // Its leaf in the tree of such triggers' boxes (PhysicsWorld::Impl::offWorldTree).
+    btDbvtNode* offWorldLeaf = nullptr;
     // A static that is not a unit piece, in the rays' own tree of such statics.
     btDbvtNode* rayLeaf = nullptr;
     // A body trigger's box where it was last placed.
@@ -255,21 +257,28 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
-    // What the triggers kept out of the broadphase look through at each step (see
-    // CollectOffWorldTriggers), kept between steps so that look allocates nothing: each body
-    // with the layers of its solids, and of its solids and triggers together; and the bodies
-    // worth a look for each set of layers a trigger meets.
-    struct OffWorldEntry {
+    // The triggers kept out of the broadphase, by their boxes where they were last placed (see
+    // CollectOffWorldTriggers). The bodies that could meet them look in here, not they at every
+    // body: creatures asleep far away are never looked at.
+    btDbvt offWorldTree;
+    // Every layer some trigger in the tree meets, worked out again after the tree changed.
+    uint32_t offWorldMeets = 0;
+    bool offWorldMeetsStale = false;
+    // What a step found in the tree, kept between steps so the look allocates nothing: a trigger
+    // and the body (and its trigger, or -1 for its solids) whose box overlaps it.
+    struct OffWorldHit {
+        ColliderState* trigger;
         BodyState* body;
-        uint32_t solidBits;
-        uint32_t allBits;
-        // The body's box, worked out the first time a trigger looks at it in a step.
-        bool boxed = false;
-        btVector3 lo{0, 0, 0};
-        btVector3 hi{0, 0, 0};
+        size_t bodyAt;
+        int other;
+        // The trigger's body's place in `bodies` and its own among that body's triggers, for
+        // the order of events.
+        size_t triggerBodyAt = 0;
+        size_t triggerAt = 0;
     };
-    std::vector<OffWorldEntry> offWorldEntries;
-    std::vector<std::pair<uint32_t, std::vector<OffWorldEntry*>>> offWorldCandidates;
+    std::vector<OffWorldHit> offWorldHits;
+    void AddOffWorld(ColliderState& s);
+    void RemoveOffWorld(ColliderState& s);
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

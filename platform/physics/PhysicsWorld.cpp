@@ -442,6 +442,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
             --staticCount;
             break;
         case Placement::BodyTrigger:
+            RemoveOffWorld(s);
             if (s.object->getBroadphaseHandle()) world.removeCollisionObject(s.object.get());
             std::erase(s.body->triggers, &s);
             CountLayerBits(*s.body);
@@ -575,8 +576,12 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
         // A moving trigger that meets no static layer (a creature's wide wake-up sphere) would
         // be tested against every static piece its box spans at every step in the broadphase;
         // out of it, its overlaps are looked for among the few bodies instead.
+        RemoveOffWorld(*s);
         s->offWorld = (meets[__builtin_ctz(s->layerBit)] & staticLayers) == 0;
-        if (s->offWorld) continue;
+        if (s->offWorld) {
+            AddOffWorld(*s);
+            continue;
+        }
         world.addCollisionObject(s->object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         s->object->forceActivationState(DISABLE_DEACTIVATION);
     }
@@ -890,6 +895,7 @@ void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
         return;
     }
     Impl& w = *impl_;
+    w.offWorldMeetsStale = true;
     const uint32_t before = w.meets[a];
     if (meet) {
         w.meets[a] |= 1u << b;
