@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/BoxContactAlgorithm.h"
+#include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
@@ -313,10 +314,12 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    // Contacts of upright capsules and balls with boxes, and of boxes with boxes (see
-    // PieceContactAlgorithm, BoxContactAlgorithm).
+    // Contacts of upright capsules and balls with boxes, of boxes with boxes, and of bodies with
+    // boxes (see PieceContactAlgorithm, BoxContactAlgorithm, CompoundContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
+    CompoundContactAlgorithm::CreateFunc bodyContacts{false};
+    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

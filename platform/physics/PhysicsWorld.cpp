@@ -343,9 +343,9 @@ namespace {
 
 btDefaultCollisionConstructionInfo CollisionSetup() {
     btDefaultCollisionConstructionInfo info;
-    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls and boxes on boxes.
-    info.m_customCollisionAlgorithmMaxElementSize =
-        static_cast<int>(std::max(sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm)));
+    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls, boxes and bodies on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(
+        std::max({sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm), sizeof(CompoundContactAlgorithm)}));
     return info;
 }
 
@@ -358,6 +358,8 @@ PhysicsWorld::Impl::Impl(Scene& s)
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodyContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodyContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -41,6 +41,21 @@ bool QuarterTurns(const btMatrix3x3& m) {
     return true;
 }
 
+// From a box's core to an upright core at `rel` (the centres' difference in the box's own axes),
+// in the box's axes: zero along an axis where the two overlap.
+inline btVector3 CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half) {
+    btVector3 v(0, 0, 0);
+    for (int i : {0, 2}) {
+        const btScalar gap = std::fabs(rel[i]) - half[i];
+        if (gap > 0) v[i] = std::copysign(gap, rel[i]);
+    }
+    const btScalar over = (rel.y() - halfHeight) - half.y();
+    const btScalar under = -half.y() - (rel.y() + halfHeight);
+    if (over > 0) v[1] = over;
+    else if (under > 0) v[1] = -under;
+    return v;
+}
+
 }  // namespace
 
 bool UprightSweep::CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight) {
@@ -103,19 +118,6 @@ UprightSweep::Piece UprightSweep::Posed(const btBoxShape& box, const btTransform
     p.centre = pose.getOrigin();
     p.margin = box.getMargin();
     return p;
-}
-
-btVector3 UprightSweep::CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half) {
-    btVector3 v(0, 0, 0);
-    for (int i : {0, 2}) {
-        const btScalar gap = std::fabs(rel[i]) - half[i];
-        if (gap > 0) v[i] = std::copysign(gap, rel[i]);
-    }
-    const btScalar over = (rel.y() - halfHeight) - half.y();
-    const btScalar under = -half.y() - (rel.y() + halfHeight);
-    if (over > 0) v[1] = over;
-    else if (under > 0) v[1] = -under;
-    return v;
 }
 
 bool UprightSweep::Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,

@@ -75,9 +75,6 @@ private:
     static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
     // The piece without its spin.
     static Piece Posed(const btBoxShape& box, const btTransform& pose);
-    // From the piece's core to the moving core at `rel` (the centres' difference in the piece's
-    // own axes), in the piece's axes: zero along an axis where the two overlap.
-    static btVector3 CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half);
     // The cores' distance with the moving core at `centre`, and its direction; false when the
     // cores nearly touch.
     static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
