@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/BoxContactAlgorithm.h"
+#include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
@@ -371,10 +372,12 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    // Contacts of upright capsules and balls with boxes, and of boxes with boxes (see
-    // PieceContactAlgorithm, BoxContactAlgorithm).
+    // Contacts of upright capsules and balls with boxes, of boxes with boxes, and of bodies with
+    // boxes (see PieceContactAlgorithm, BoxContactAlgorithm, CompoundContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
+    CompoundContactAlgorithm::CreateFunc bodyContacts{false};
+    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
     btDbvtBroadphase broadphase;
@@ -391,6 +394,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // Statics the resting tree took in since it was last built as a whole.
+    size_t restingAdded = 0;
     // The triggers kept out of the broadphase, by their boxes where they were last placed (see
     // CollectOffWorldTriggers). The bodies that could meet them look in here, not they at every
     // body: creatures asleep far away are never looked at.
