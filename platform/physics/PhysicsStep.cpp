@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -119,9 +120,11 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
             UprightSweep::Hit hit;
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
+            // A miss, the usual outcome, leaves the static's own state unread.
+            if (outcome == UprightSweep::Outcome::Miss) return;
             btCollisionObject& o = *other.object;
             if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (hit.fraction >= sweep.m_closestHitFraction) return;
             if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
             btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
             sweep.addSingleResult(r, true);
@@ -174,6 +177,23 @@ void PhysicsWorld::Impl::PlaceTrigger(ColliderState& s, const btTransform& bodyP
     s.object->setWorldTransform(bodyPose * s.local);
     s.shape->getAabb(s.object->getWorldTransform(), s.boxLo, s.boxHi);
     if (s.object->getBroadphaseHandle()) world.updateSingleAabb(s.object.get());
+    if (s.offWorldLeaf) {
+        btDbvtVolume box = btDbvtVolume::FromMM(s.boxLo, s.boxHi);
+        offWorldTree.update(s.offWorldLeaf, box);
+    }
+}
+
+void PhysicsWorld::Impl::AddOffWorld(ColliderState& s) {
+    if (s.offWorldLeaf) return;
+    s.offWorldLeaf = offWorldTree.insert(btDbvtVolume::FromMM(s.boxLo, s.boxHi), &s);
+    offWorldMeetsStale = true;
+}
+
+void PhysicsWorld::Impl::RemoveOffWorld(ColliderState& s) {
+    if (!s.offWorldLeaf) return;
+    offWorldTree.remove(s.offWorldLeaf);
+    s.offWorldLeaf = nullptr;
+    offWorldMeetsStale = true;
 }
 
 void PhysicsWorld::Impl::PreStep(BodyState& b, float dt) {
@@ -305,70 +325,103 @@ bool SphereMisses(const ColliderState& t, const btVector3& lo, const btVector3& 
 
 }  // namespace
 
+namespace {
+
+// Hands each trigger the tree of triggers kept out holds in a box to `visit`.
+template <class F>
+struct OffWorldVisitor : btDbvt::ICollide {
+    explicit OffWorldVisitor(F& f) : visit(f) {}
+    void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+    F& visit;
+};
+
+template <class F>
+void ForEachIn(const btDbvt& tree, const btVector3& lo, const btVector3& hi, F&& visit) {
+    if (!tree.m_root) return;
+    OffWorldVisitor<F> v(visit);
+    tree.collideTV(tree.m_root, btDbvtVolume::FromMM(lo, hi), v);
+}
+
+size_t IndexIn(const std::vector<ColliderState*>& list, const ColliderState* s) {
+    return static_cast<size_t>(std::find(list.begin(), list.end(), s) - list.begin());
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::CollectOffWorldTriggers() {
-    // The pairs below are every trigger kept out against every body, so the inner loop must be
-    // a few bit tests. Each trigger's box was kept where it was last placed.
-    bool anyOffWorld = false;
-    for (BodyState* b : bodies) {
-        if (!b->inWorld || !b->body) continue;
-        for (const ColliderState* t : b->triggers) anyOffWorld = anyOffWorld || t->offWorld;
-        if (anyOffWorld) break;
-    }
-    if (!anyOffWorld) return;
-    std::vector<OffWorldEntry>& entries = offWorldEntries;
-    entries.clear();
-    for (BodyState* b : bodies) {
-        if (!b->inWorld || !b->body) continue;
-        entries.push_back({b, b->solidBits, b->solidBits | b->triggerBits, false, {}, {}});
-    }
-    // The bodies worth a look for each set of layers a trigger meets; a handful of sets at most
-    // (a creature's senses meet the player's body alone). The lists keep their room from step
-    // to step; `sets` of them are in use this step.
-    size_t sets = 0;
-    auto candidatesFor = [&](uint32_t wanted) -> const std::vector<OffWorldEntry*>& {
-        for (size_t i = 0; i < sets; ++i) {
-            if (offWorldCandidates[i].first == wanted) return offWorldCandidates[i].second;
-        }
-        if (sets == offWorldCandidates.size()) offWorldCandidates.emplace_back();
-        auto& [mask, list] = offWorldCandidates[sets++];
-        mask = wanted;
-        list.clear();
-        for (OffWorldEntry& e : entries) {
-            if (e.allBits & wanted) list.push_back(&e);
-        }
-        return list;
-    };
-    for (const OffWorldEntry& be : entries) {
-        for (ColliderState* t : be.body->triggers) {
-            if (!t->offWorld) continue;
-            const uint32_t bit = t->layerBit;
-            const uint32_t wanted = meets[__builtin_ctz(bit)];
-            auto test = [&](btCollisionObject& other, const btVector3& lo, const btVector3& hi) {
-                if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) return;
-                OffWorldCallback cb(*t->object, *this);
-                world.contactPairTest(t->object.get(), &other, cb);
-                for (ColliderState* s : cb.found) {
-                    if (s == t || !Meet(bit, s->layerBit)) continue;
-                    triggers.Touch(*t->collider, *s->collider);
-                }
-            };
-            for (OffWorldEntry* other : candidatesFor(wanted)) {
-                OffWorldEntry& oe = *other;
-                if (oe.body == be.body) continue;
-                if (oe.solidBits & wanted) {
-                    if (!oe.boxed) {
-                        oe.body->body->getAabb(oe.lo, oe.hi);
-                        oe.boxed = true;
-                    }
-                    test(*oe.body->body, oe.lo, oe.hi);
-                }
-                for (ColliderState* u : oe.body->triggers) {
-                    // Two triggers kept out are looked at once, from the earlier body's side.
-                    if (u->offWorld && oe.body < be.body) continue;
-                    if (!(u->layerBit & wanted)) continue;
-                    test(*u->object, u->boxLo, u->boxHi);
-                }
+    // Each trigger kept out meets few layers (a creature's senses meet the player's body alone),
+    // so few bodies can meet any of them. Those bodies look for the triggers their boxes overlap
+    // in the tree of the triggers' boxes; a creature asleep far away is never looked at.
+    if (!offWorldTree.m_root) return;
+    if (offWorldMeetsStale) {
+        offWorldMeets = 0;
+        struct All : btDbvt::ICollide {
+            const uint32_t* meets;
+            uint32_t bits = 0;
+            void Process(const btDbvtNode* leaf) override {
+                bits |= meets[__builtin_ctz(static_cast<ColliderState*>(leaf->data)->layerBit)];
             }
+        } all;
+        all.meets = meets;
+        btDbvt::enumLeaves(offWorldTree.m_root, all);
+        offWorldMeets = all.bits;
+        offWorldMeetsStale = false;
+    }
+    std::vector<OffWorldHit>& hits = offWorldHits;
+    hits.clear();
+    for (size_t at = 0; at < bodies.size(); ++at) {
+        BodyState* b = bodies[at];
+        if (!((b->solidBits | b->triggerBits) & offWorldMeets) || !b->inWorld || !b->body) continue;
+        if (b->solidBits & offWorldMeets) {
+            btVector3 lo, hi;
+            b->body->getAabb(lo, hi);
+            ForEachIn(offWorldTree, lo, hi, [&](ColliderState& t) {
+                if (t.body != b && (meets[__builtin_ctz(t.layerBit)] & b->solidBits)) hits.push_back({&t, b, at, -1});
+            });
+        }
+        if (!(b->triggerBits & offWorldMeets)) continue;
+        for (size_t i = 0; i < b->triggers.size(); ++i) {
+            ColliderState* u = b->triggers[i];
+            if (!(u->layerBit & offWorldMeets)) continue;
+            ForEachIn(offWorldTree, u->boxLo, u->boxHi, [&](ColliderState& t) {
+                if (t.body == b || !(meets[__builtin_ctz(t.layerBit)] & u->layerBit)) return;
+                // Two triggers kept out are looked at once, the one on the earlier body first.
+                if (u->offWorld && b < t.body) return;
+                hits.push_back({&t, b, at, static_cast<int>(i)});
+            });
+        }
+    }
+    if (hits.empty()) return;
+    // Heard in the order of the triggers' bodies, then of the triggers on their body, then of the
+    // bodies they meet, each body's solids before its triggers: as if each trigger looked at
+    // every body in turn.
+    if (hits.size() > 1) {
+        for (OffWorldHit& h : hits) {
+            const BodyState* tb = h.trigger->body;
+            h.triggerBodyAt = static_cast<size_t>(std::find(bodies.begin(), bodies.end(), tb) - bodies.begin());
+            h.triggerAt = IndexIn(tb->triggers, h.trigger);
+        }
+        std::sort(hits.begin(), hits.end(), [](const OffWorldHit& x, const OffWorldHit& y) {
+            return std::tie(x.triggerBodyAt, x.triggerAt, x.bodyAt, x.other) <
+                   std::tie(y.triggerBodyAt, y.triggerAt, y.bodyAt, y.other);
+        });
+    }
+    for (const OffWorldHit& h : hits) {
+        ColliderState* t = h.trigger;
+        btCollisionObject* other = h.other < 0 ? h.body->body.get() : h.body->triggers[h.other]->object.get();
+        btVector3 lo, hi;
+        if (h.other < 0) {
+            h.body->body->getAabb(lo, hi);
+        } else {
+            lo = h.body->triggers[h.other]->boxLo;
+            hi = h.body->triggers[h.other]->boxHi;
+        }
+        if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) continue;
+        OffWorldCallback cb(*t->object, *this);
+        world.contactPairTest(t->object.get(), other, cb);
+        for (ColliderState* s : cb.found) {
+            if (s == t || !Meet(t->layerBit, s->layerBit)) continue;
+            triggers.Touch(*t->collider, *s->collider);
         }
     }
 }
@@ -379,25 +432,55 @@ void PhysicsWorld::Step(float step) {
     ++w.steps;
     // Scenery alone never changes: without bodies there is nothing to simulate or report.
     if (w.bodies.empty()) return;
-    std::vector<BodyState*> live;
-    for (BodyState* b : w.bodies) {
+    std::vector<BodyState*>& live = w.live;
+    live.clear();
+    for (BodyState* b : w.Stepping()) {
         if (b->inWorld && b->body) live.push_back(b);
     }
-    if (live.empty()) return;
-    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of them.
+    // Parked bodies still have triggers to hear and to be heard.
+    if (live.empty() && w.parked.empty()) return;
+    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of
+    // them, in registration order, the parked ones from where they were kept.
     w.bodyBoxes.clear();
+    auto parked = w.parked.begin();
     for (BodyState* b : live) {
+        for (; parked != w.parked.end() && parked->seq < b->seq; ++parked) {
+            if (!parked->body->solids.empty()) w.bodyBoxes.push_back({parked->lo, parked->hi, parked->body});
+        }
         const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
         if (p && !b->solids.empty()) w.bodyBoxes.push_back({p->m_aabbMin, p->m_aabbMax, b});
     }
+    for (; parked != w.parked.end(); ++parked) {
+        if (!parked->body->solids.empty()) w.bodyBoxes.push_back({parked->lo, parked->hi, parked->body});
+    }
     for (BodyState* b : live) w.PreStep(*b, step);
+    w.inStep = true;
+    w.unparkedInStep = false;
     w.world.stepSimulation(step, 0, step);
+    w.inStep = false;
     // Queries between steps see the bodies where they now are.
     w.world.updateAabbs();
+    // Bodies met by awake ones came back during the step; they are seen to like the rest.
+    if (w.unparkedInStep) {
+        live.clear();
+        for (BodyState* b : w.Stepping()) {
+            if (b->inWorld && b->body) live.push_back(b);
+        }
+    }
+    std::vector<BodyState*> asleep;
     for (BodyState* b : live) {
         // A handler of an earlier step may have taken the body out meanwhile.
-        if (b->inWorld && b->body) w.PostStep(*b);
+        if (!b->inWorld || !b->body) continue;
+        w.PostStep(*b);
+        // Asleep, paired with no other body, and nothing left to apply: parked until woken.
+        const btRigidBody& body = *b->body;
+        if (w.parking && body.getActivationState() == ISLAND_SLEEPING && !b->kinematic && b->pairedAt != w.steps &&
+            !b->dirty && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+            body.getTotalForce().isZero() && body.getTotalTorque().isZero() && body.getBroadphaseHandle()) {
+            asleep.push_back(b);
+        }
     }
+    w.Park(asleep);
     w.CollectTriggers();
 }
 

@@ -26,15 +26,16 @@ btCollisionAlgorithm* PieceContactAlgorithm::CreateFunc::CreateCollisionAlgorith
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
     const btCollisionObjectWrapper* body1Wrap) {
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(PieceContactAlgorithm));
-    return new (mem) PieceContactAlgorithm(ci.m_manifold, ci, body0Wrap, body1Wrap, &penetration);
+    return new (mem) PieceContactAlgorithm(ci.m_manifold, ci, body0Wrap, body1Wrap, &penetration, closedForm);
 }
 
 PieceContactAlgorithm::PieceContactAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                                              const btCollisionObjectWrapper* body0Wrap,
                                              const btCollisionObjectWrapper* body1Wrap,
-                                             btConvexPenetrationDepthSolver* penetration)
+                                             btConvexPenetrationDepthSolver* penetration, bool closedForm)
     : btConvexConvexAlgorithm(manifold, ci, body0Wrap, body1Wrap, penetration, kPerturbations, kPerturbationPoints),
-      ownManifold_(manifold == nullptr) {}
+      ownManifold_(manifold == nullptr),
+      closedForm_(closedForm) {}
 
 void PieceContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
                                              const btCollisionObjectWrapper* body1Wrap,
@@ -44,13 +45,19 @@ void PieceContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
     auto* manifold = const_cast<btPersistentManifold*>(getManifold());
     const auto* shape0 = static_cast<const btConvexShape*>(body0Wrap->getCollisionShape());
     const btCollisionShape* shape1 = body1Wrap->getCollisionShape();
+    UprightSweep::Contact contact;
     if (manifold && ownManifold_ && shape1->getShapeType() == BOX_SHAPE_PROXYTYPE &&
-        UprightSweep::Apart(*shape0, body0Wrap->getWorldTransform(), *static_cast<const btBoxShape*>(shape1),
-                            body1Wrap->getWorldTransform(),
-                            manifold->getContactBreakingThreshold() + resultOut->m_closestPointDistanceThreshold + kSlack)) {
-        resultOut->setPersistentManifold(manifold);
-        resultOut->refreshContactPoints();
-        return;
+        UprightSweep::Closest(*shape0, body0Wrap->getWorldTransform(), *static_cast<const btBoxShape*>(shape1),
+                              body1Wrap->getWorldTransform(), contact)) {
+        const btScalar reach = manifold->getContactBreakingThreshold();
+        // What the full algorithm does with its one closest point: the result keeps it if it is
+        // within the manifold's reach, then the manifold's old points are brought up to date.
+        if (closedForm_ || contact.distance > reach + resultOut->m_closestPointDistanceThreshold + kSlack) {
+            resultOut->setPersistentManifold(manifold);
+            if (contact.distance <= reach) resultOut->addContactPoint(contact.normal, contact.pointOnBox, contact.distance);
+            resultOut->refreshContactPoints();
+            return;
+        }
     }
     btConvexConvexAlgorithm::processCollision(body0Wrap, body1Wrap, dispatchInfo, resultOut);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Contacts of an upright capsule or a ball with a box: Bullet's own convex algorithm, asked only
-// when the two may be near. A walking body's box overlaps the boxes of every piece about it,
-// but it touches one or two; for the rest a closed-form distance says they are apart, and what
-// Bullet would do then (find no new point, let the manifold's old points go as they part) is
-// done without its closest-point search.
+// Contacts of an upright capsule or a ball with a box standing upright (a grid piece, a rock
+// turned about the vertical): the nearest points worked out in closed form and given to the
+// manifold as Bullet's own convex algorithm gives its closest-point search's one point a step.
+// A walking body's box overlaps the boxes of every piece about it but touches one or two, so
+// most pairs only let the manifold's old points go as they part. Other poses, and cores that
+// nearly touch, go to Bullet's algorithm.
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 
@@ -19,11 +20,15 @@ public:
                                                        const btCollisionObjectWrapper* body1Wrap) override;
         // The kind Bullet's default configuration gives its convex algorithm.
         btGjkEpaPenetrationDepthSolver penetration;
+        // Whether pairs near enough to touch get their contact in closed form. When false they
+        // go to Bullet's algorithm, whose points then are the contacts to the last bit; only
+        // pairs surely apart are spared its search.
+        bool closedForm = false;
     };
 
     PieceContactAlgorithm(btPersistentManifold* manifold, const btCollisionAlgorithmConstructionInfo& ci,
                           const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
-                          btConvexPenetrationDepthSolver* penetration);
+                          btConvexPenetrationDepthSolver* penetration, bool closedForm);
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
@@ -31,6 +36,7 @@ public:
 private:
     // Whether the manifold is this pair's own (none was shared with it), kept up to date here.
     bool ownManifold_;
+    bool closedForm_;
 };
 
 }  // namespace tv

@@ -82,6 +82,58 @@ TEST_F(MovingTriggerTest, AStaticOnALayerItMeetsBringsItBackAmongTheScenery) {
     EXPECT_EQ(TakeEvents(), (Events{"awake enter bench", "awake stay bench"}));
 }
 
+// Spheres that hear the player in the same step are heard in the order their bodies came into
+// the world, wherever they stand, and each hears the player's body before the player's own
+// trigger.
+TEST_F(MovingTriggerTest, SpheresThatHearThePlayerTogetherAreHeardInTheOrderTheyCameIn) {
+    auto& sense = Object("sense", {10, 0.5f, 0}, 9, &player->object()).AddComponent<tv::SphereCollider>();
+    sense.radius = 0.25f;
+    sense.isTrigger = true;
+    // Along a row, each later one further west.
+    const char* names[] = {"c1", "c2", "c3", "c4"};
+    for (int i = 0; i < 4; ++i) {
+        const float x = 40.0f - 1.5f * float(i);
+        tv::SceneObject& mob = Object(std::string("mob") + names[i], {x, 0.5f, (i % 2) ? 1.0f : -1.0f}, 16);
+        mob.AddComponent<tv::BoxCollider>();
+        mob.AddComponent<tv::RigidBody>().isKinematic = true;
+        tv::SceneObject& ears = Object(names[i], mob.transform().position(), 13, &mob);
+        auto& sphere = ears.AddComponent<tv::SphereCollider>();
+        sphere.radius = 4.0f;
+        sphere.isTrigger = true;
+        Record(ears);
+    }
+    Steps(1);
+    EXPECT_TRUE(TakeEvents().empty());
+    PlayerAt({37.75f, 0.5f, 0});
+    Events expected;
+    for (const char* name : names) {
+        expected.push_back(name + std::string(" enter player"));
+        expected.push_back(std::string("player enter ") + name);
+        expected.push_back(name + std::string(" enter sense"));
+    }
+    Events entered;
+    for (const std::string& e : TakeEvents()) {
+        if (e.find(" enter ") != std::string::npos) entered.push_back(e);
+    }
+    EXPECT_EQ(entered, expected);
+}
+
+// Two spheres kept out that meet each other's layer are one pair: one hears the other, once.
+TEST_F(MovingTriggerTest, TwoSpheresKeptOutThatMeetAreOnePair) {
+    world().SetLayersMeet(13, 13, true);
+    tv::SceneObject* otherAwake = scene().Find("other")->FindChild("otherAwake");
+    ASSERT_NE(otherAwake, nullptr);
+    Record(*otherAwake);
+    Steps(1);
+    const Events first = TakeEvents();
+    const bool awakeFirst = !first.empty() && first.front() == "awake enter otherAwake";
+    const std::string a = awakeFirst ? "awake" : "otherAwake";
+    const std::string b = awakeFirst ? "otherAwake" : "awake";
+    EXPECT_EQ(first, (Events{a + " enter " + b, b + " enter " + a, a + " stay " + b, b + " stay " + a}));
+    Steps(1);
+    EXPECT_EQ(TakeEvents(), (Events{a + " stay " + b, b + " stay " + a}));
+}
+
 // A creature asleep on the ground: its body stays at rest however long nothing comes, its
 // sphere still hears a player who walks into it (not one who only enters its box, past the
 // sphere's curve), and moved by the game it is heard where it now stands.
