@@ -150,6 +150,7 @@ void Creatures(benchmark::State& state, float from, float to, Case what) {
     // Let them land and settle (or fall asleep) before measuring.
     MeanFrameMs(engine, 100);
     int awake = 0, jumping = 0, resting = 0;
+    tv::PhysicsWorld& physics = engine.scene()->System<tv::PhysicsWorld>();
     Thornvale::GameManager* gm = Thornvale::GameManager::Instance();
     Thornvale::Player* player = gm ? gm->player.Get() : nullptr;
     int frames = 0;
@@ -169,6 +170,8 @@ void Creatures(benchmark::State& state, float from, float to, Case what) {
         }
     }
     const double with = Median(blocks);
+    // Bodies asleep and out of the step's work, as the measuring ends.
+    state.counters["parked"] = static_cast<double>(physics.parkedBodyCount());
     // The island alone once more, so a change in the machine's load over the run falls on both
     // sides alike.
     for (Thornvale::Mob* mob : engine.scene()->FindAll<Thornvale::Mob>()) {

@@ -11,6 +11,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/BoxContactAlgorithm.h"
+#include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
 #include "platform/physics/ShapeCache.h"
@@ -133,6 +134,42 @@ struct BodyState {
     bool triggersPlaced = false;
     // One per solid, in the order of `solids`.
     std::vector<NearPieces> nearPieces;
+    // Its place in registration order (the order of `bodies`).
+    uint64_t seq = 0;
+    // Asleep and out of the per-step passes (see RestingBodiesWorld).
+    bool parked = false;
+    // The last step in which it paired with another body that answers contacts: Bullet puts
+    // the two in one island, so neither may be parked.
+    uint64_t pairedAt = 0;
+};
+
+// A body's fields that are built into its Bullet body, to notice changes.
+struct BodySettings {
+    float mass;
+    float drag;
+    float angularDrag;
+    bool kinematic;
+    bool gravity;
+    bool freeze[3];
+    static BodySettings Of(const RigidBody& rb);
+    // As last built.
+    static BodySettings Of(const BodyState& b);
+    // Fieldwise, as floats compare (a mass that is not a number always differs).
+    bool operator==(const BodySettings& o) const {
+        return mass == o.mass && drag == o.drag && angularDrag == o.angularDrag && kinematic == o.kinematic &&
+               gravity == o.gravity && freeze[0] == o.freeze[0] && freeze[1] == o.freeze[1] && freeze[2] == o.freeze[2];
+    }
+};
+
+// A parked body with what the steps and syncs still need of it, side by side so they read no
+// body state: its place in registration order, its box in the broadphase (which stays while it
+// is parked) and its fields as built, to notice a change.
+struct ParkedBody {
+    BodyState* body;
+    const RigidBody* rb;
+    uint64_t seq;
+    btVector3 lo, hi;
+    BodySettings built;
 };
 
 // A body's box in the broadphase, for the move sweeps of one step.
@@ -159,11 +196,39 @@ struct LayerDispatcher : btCollisionDispatcher {
 // Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
 // velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
 // step are integrated from where they are, as before.
+//
+// Bodies Bullet holds asleep that nothing disturbs are parked: taken out of the world's arrays
+// of objects and bodies, which every step walks several times (gravity, motion, boxes, the
+// islands and their sort, integration, sleep), while their broadphase proxies, pairs, contacts
+// and triggers stay. For an asleep body those walks only zero its velocities, which are zero
+// already. The world keeps the whole arrays aside and puts them back before Bullet adds or
+// removes an object, so its order of objects, and with it the order its islands and contacts
+// are solved in, is the same as without parking.
 struct RestingBodiesWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    RestingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+    ~RestingBodiesWorld() override { Restore(); }
+
+    // The arrays without the parked bodies, from the whole ones (kept aside the first time).
+    void Filter();
+    // The whole arrays back.
+    void Restore();
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void addRigidBody(btRigidBody* body) override;
+    void addRigidBody(btRigidBody* body, int group, int mask) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void removeCollisionObject(btCollisionObject* object) override;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+
+private:
+    PhysicsWorld::Impl& owner_;
+    bool filtered_ = false;
+    btAlignedObjectArray<btCollisionObject*> allObjects_;
+    btAlignedObjectArray<btRigidBody*> allBodies_;
 };
 
 struct PhysicsWorld::Impl {
@@ -221,6 +286,20 @@ struct PhysicsWorld::Impl {
     // still holds them.
     const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
+    // Parking (PhysicsWorld.cpp; see RestingBodiesWorld). Bodies not parked, in registration
+    // order, rebuilt when parking or registration changed them.
+    const std::vector<BodyState*>& Stepping();
+    void Park(const std::vector<BodyState*>& asleep);
+    // Back into the per-step passes, where it was; it stays asleep until something wakes it.
+    void Unpark(BodyState& b);
+    void UnparkAll();
+    // Marks a body to be rebuilt before the next step or query.
+    void MarkDirty(BodyState& b);
+    // Two bodies that answer contacts share a pair (from the near callback, before Bullet
+    // builds its islands): neither may stay parked.
+    void BodiesPaired(BodyState* a, BodyState* b);
+    // Whether a body's fields differ from those last built into it.
+    static bool SettingsChanged(const BodyState& b);
     void PlaceBodyTriggers(BodyState& b);
     // One body trigger at `pose * local`, its box kept and, in the broadphase, updated there.
     void PlaceTrigger(ColliderState& s, const btTransform& bodyPose);
@@ -244,10 +323,12 @@ struct PhysicsWorld::Impl {
 
     Scene& scene;
     btDefaultCollisionConfiguration config;
-    // Contacts of upright capsules and balls with boxes, and of boxes with boxes (see
-    // PieceContactAlgorithm, BoxContactAlgorithm).
+    // Contacts of upright capsules and balls with boxes, of boxes with boxes, and of bodies with
+    // boxes (see PieceContactAlgorithm, BoxContactAlgorithm, CompoundContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
+    CompoundContactAlgorithm::CreateFunc bodyContacts{false};
+    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -263,6 +344,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // Statics the resting tree took in since it was last built as a whole.
+    size_t restingAdded = 0;
     // The triggers kept out of the broadphase, by their boxes where they were last placed (see
     // CollectOffWorldTriggers). The bodies that could meet them look in here, not they at every
     // body: creatures asleep far away are never looked at.
@@ -285,6 +368,18 @@ struct PhysicsWorld::Impl {
     std::vector<OffWorldHit> offWorldHits;
     void AddOffWorld(ColliderState& s);
     void RemoveOffWorld(ColliderState& s);
+
+    // Parking: whether bodies are parked at all; the parked ones in registration order; the
+    // others (see Stepping); what a step works on; and whether a body came back during the
+    // Bullet step, after the step's list of bodies was made.
+    bool parking = true;
+    std::vector<ParkedBody> parked;
+    std::vector<BodyState*> stepping;
+    bool steppingStale = true;
+    std::vector<BodyState*> live;
+    bool inStep = false;
+    bool unparkedInStep = false;
+    uint64_t nextSeq = 0;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

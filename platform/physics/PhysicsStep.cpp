@@ -120,9 +120,11 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
             UprightSweep::Hit hit;
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
+            // A miss, the usual outcome, leaves the static's own state unread.
+            if (outcome == UprightSweep::Outcome::Miss) return;
             btCollisionObject& o = *other.object;
             if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (hit.fraction >= sweep.m_closestHitFraction) return;
             if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
             btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
             sweep.addSingleResult(r, true);
@@ -430,25 +432,55 @@ void PhysicsWorld::Step(float step) {
     ++w.steps;
     // Scenery alone never changes: without bodies there is nothing to simulate or report.
     if (w.bodies.empty()) return;
-    std::vector<BodyState*> live;
-    for (BodyState* b : w.bodies) {
+    std::vector<BodyState*>& live = w.live;
+    live.clear();
+    for (BodyState* b : w.Stepping()) {
         if (b->inWorld && b->body) live.push_back(b);
     }
-    if (live.empty()) return;
-    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of them.
+    // Parked bodies still have triggers to hear and to be heard.
+    if (live.empty() && w.parked.empty()) return;
+    // The bodies' boxes stay as they are through the moves' sweeps: gathered once for all of
+    // them, in registration order, the parked ones from where they were kept.
     w.bodyBoxes.clear();
+    auto parked = w.parked.begin();
     for (BodyState* b : live) {
+        for (; parked != w.parked.end() && parked->seq < b->seq; ++parked) {
+            if (!parked->body->solids.empty()) w.bodyBoxes.push_back({parked->lo, parked->hi, parked->body});
+        }
         const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
         if (p && !b->solids.empty()) w.bodyBoxes.push_back({p->m_aabbMin, p->m_aabbMax, b});
     }
+    for (; parked != w.parked.end(); ++parked) {
+        if (!parked->body->solids.empty()) w.bodyBoxes.push_back({parked->lo, parked->hi, parked->body});
+    }
     for (BodyState* b : live) w.PreStep(*b, step);
+    w.inStep = true;
+    w.unparkedInStep = false;
     w.world.stepSimulation(step, 0, step);
+    w.inStep = false;
     // Queries between steps see the bodies where they now are.
     w.world.updateAabbs();
+    // Bodies met by awake ones came back during the step; they are seen to like the rest.
+    if (w.unparkedInStep) {
+        live.clear();
+        for (BodyState* b : w.Stepping()) {
+            if (b->inWorld && b->body) live.push_back(b);
+        }
+    }
+    std::vector<BodyState*> asleep;
     for (BodyState* b : live) {
         // A handler of an earlier step may have taken the body out meanwhile.
-        if (b->inWorld && b->body) w.PostStep(*b);
+        if (!b->inWorld || !b->body) continue;
+        w.PostStep(*b);
+        // Asleep, paired with no other body, and nothing left to apply: parked until woken.
+        const btRigidBody& body = *b->body;
+        if (w.parking && body.getActivationState() == ISLAND_SLEEPING && !b->kinematic && b->pairedAt != w.steps &&
+            !b->dirty && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+            body.getTotalForce().isZero() && body.getTotalTorque().isZero() && body.getBroadphaseHandle()) {
+            asleep.push_back(b);
+        }
     }
+    w.Park(asleep);
     w.CollectTriggers();
 }
 

@@ -43,13 +43,24 @@ void Walk(SceneObject& root, F&& visit) {
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const int f0 = o0->getCollisionFlags();
+    const int f1 = o1->getCollisionFlags();
+    // Two bodies that answer contacts (neither scenery nor a trigger; a kinematic body is
+    // flagged static too, having no mass, and kinematic): Bullet joins them in one island, or a
+    // kinematic one wakes the other, so a parked one comes back before the islands are built.
+    constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    auto answers = [](int f) {
+        return !(f & kNoResponse) &&
+               (!(f & btCollisionObject::CF_STATIC_OBJECT) || (f & btCollisionObject::CF_KINEMATIC_OBJECT));
+    };
+    if (answers(f0) && answers(f1)) {
+        auto* b0 = static_cast<Handle*>(o0->getUserPointer());
+        auto* b1 = static_cast<Handle*>(o1->getUserPointer());
+        if (b0 && b1) b0->world->BodiesPaired(b0->body, b1->body);
+    }
     // Two solids at rest (a body asleep on the scenery): Bullet would pass the pair by too, and
     // its contacts are read by no one until one of them wakes, when this looks again.
-    constexpr int kNoResponse = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (!o0->isActive() && !o1->isActive() && !(o0->getCollisionFlags() & kNoResponse) &&
-        !(o1->getCollisionFlags() & kNoResponse)) {
-        return;
-    }
+    if (!o0->isActive() && !o1->isActive() && !(f0 & kNoResponse) && !(f1 & kNoResponse)) return;
     auto* h0 = static_cast<Handle*>(o0->getUserPointer());
     auto* h1 = static_cast<Handle*>(o1->getUserPointer());
     // Layers can change after a pair formed; such a pair keeps no contacts. The layers are read
@@ -78,6 +89,59 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     if (!h0->body && !h1->body) return false;
     if (h0->body == h1->body) return false;
     return h0->world->PairMeets(*h0, *h1);
+}
+
+void RestingBodiesWorld::Filter() {
+    if (!filtered_) {
+        allObjects_ = m_collisionObjects;
+        allBodies_ = m_nonStaticRigidBodies;
+        filtered_ = true;
+    }
+    auto parked = [](const btCollisionObject* o) {
+        const auto* h = static_cast<const Handle*>(o->getUserPointer());
+        return h && !h->collider && h->body && h->body->parked;
+    };
+    m_collisionObjects.resize(0);
+    for (int i = 0; i < allObjects_.size(); ++i) {
+        if (!parked(allObjects_[i])) m_collisionObjects.push_back(allObjects_[i]);
+    }
+    m_nonStaticRigidBodies.resize(0);
+    for (int i = 0; i < allBodies_.size(); ++i) {
+        if (!parked(allBodies_[i])) m_nonStaticRigidBodies.push_back(allBodies_[i]);
+    }
+}
+
+void RestingBodiesWorld::Restore() {
+    if (!filtered_) return;
+    // Each object's place in the whole array (its world array index) was left as it was.
+    m_collisionObjects = allObjects_;
+    m_nonStaticRigidBodies = allBodies_;
+    filtered_ = false;
+}
+
+void RestingBodiesWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+}
+
+void RestingBodiesWorld::addRigidBody(btRigidBody* body) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void RestingBodiesWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void RestingBodiesWorld::removeRigidBody(btRigidBody* body) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void RestingBodiesWorld::removeCollisionObject(btCollisionObject* object) {
+    owner_.UnparkAll();
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
 }
 
 void RestingBodiesWorld::predictUnconstraintMotion(btScalar timeStep) {
@@ -114,6 +178,18 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 // A batch of at least this many fresh statics is built into a balanced tree of its own and
 // joined to the resting tree at its root; smaller ones are inserted one by one.
 constexpr size_t kBuiltTogether = 256;
+// A resting tree of at least this many leaves is built again as a whole, fresh statics with it,
+// once a quarter of its leaves came in since it was last built. Leaves inserted one by one pile
+// up unbalanced, and each batch joined at the root spreads over the whole island, so a body
+// leaving its box would look down all of them; built at once the tree stays about log2(n) deep.
+constexpr int kRebuiltFrom = 4096;
+
+// A Morton code of a volume's centre, in unit cells.
+uint64_t MortonOf(const btDbvtVolume& v) {
+    const btVector3 c = v.Center();
+    auto cell = [](btScalar x) { return static_cast<uint32_t>(std::clamp(x + 512.0f, 0.0f, 1023.0f)); };
+    return Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
+}
 
 btDbvtNode* NewNode(btDbvtNode* parent) {
     auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
@@ -162,6 +238,41 @@ void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>
     tree.m_leaves += static_cast<int>(fresh.size());
 }
 
+// Builds `tree` again over its own leaves and the fresh proxies', all near to near. The leaves
+// stay the nodes they are (proxies keep their leaf); only the nodes above them are made anew.
+void RebuildWith(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
+    std::vector<std::pair<uint64_t, btDbvtNode*>> leaves;
+    leaves.reserve(static_cast<size_t>(tree.m_leaves) + fresh.size());
+    std::vector<btDbvtNode*> stack;
+    if (tree.m_root) stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (n->isleaf()) {
+            leaves.emplace_back(MortonOf(n->volume), n);
+            continue;
+        }
+        stack.push_back(n->childs[0]);
+        stack.push_back(n->childs[1]);
+        btAlignedFree(n);
+    }
+    for (const auto& [code, proxy] : fresh) {
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.emplace_back(code, leaf);
+    }
+    // Stable, so statics sharing a cell keep the order they had (the fresh ones in theirs).
+    std::stable_sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<btDbvtNode*> ordered;
+    ordered.reserve(leaves.size());
+    for (const auto& [code, leaf] : leaves) ordered.push_back(leaf);
+    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, 0, ordered.size(), nullptr);
+    tree.m_leaves = static_cast<int>(ordered.size());
+}
+
 // The pairs a fresh static forms with the bodies and body triggers already in the broadphase,
 // found from the few bodies' side: each body's box against the resting tree, keeping the fresh
 // statics it meets.
@@ -180,7 +291,8 @@ struct FreshStaticPairs : btDbvt::ICollide {
 void PhysicsWorld::Impl::SettleStatics() {
     // Fresh statics go straight into the broadphase's resting tree, near to near (in Morton
     // order of their centres; a large batch as a tree of its own, a small one shuffled and
-    // inserted), which keeps it balanced at once: no per-piece search of both trees for pairs
+    // inserted, and the whole tree built again once a quarter of it came in since it was last
+    // built), which keeps it balanced at once: no per-piece search of both trees for pairs
     // that static scenery never forms, no wait in the tree of moving proxies and no rebuild
     // over the first steps of play.
     std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
@@ -191,15 +303,18 @@ void PhysicsWorld::Impl::SettleStatics() {
         if (s->placement != Placement::Static || !s->object || !s->fresh) continue;
         auto* proxy = static_cast<btDbvtProxy*>(s->object->getBroadphaseHandle());
         if (!proxy) continue;
-        const btVector3 c = (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f;
-        auto cell = [](btScalar v) { return static_cast<uint32_t>(std::clamp(v + 512.0f, 0.0f, 1023.0f)); };
-        const uint64_t code = Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
-        fresh.emplace_back(code, proxy);
+        fresh.emplace_back(MortonOf(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax)), proxy);
     }
     if (fresh.empty()) return;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (fresh.size() >= kBuiltTogether) {
-        JoinBuilt(broadphase.m_sets[1], fresh);
+    btDbvt& resting = broadphase.m_sets[1];
+    restingAdded += fresh.size();
+    const size_t after = static_cast<size_t>(resting.m_leaves) + fresh.size();
+    if (after >= static_cast<size_t>(kRebuiltFrom) && restingAdded * 4 > after) {
+        RebuildWith(resting, fresh);
+        restingAdded = 0;
+    } else if (fresh.size() >= kBuiltTogether) {
+        JoinBuilt(resting, fresh);
     } else {
         std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
         for (auto& [code, proxy] : fresh) {
@@ -233,21 +348,23 @@ namespace {
 
 btDefaultCollisionConstructionInfo CollisionSetup() {
     btDefaultCollisionConstructionInfo info;
-    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls and boxes on boxes.
-    info.m_customCollisionAlgorithmMaxElementSize =
-        static_cast<int>(std::max(sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm)));
+    // Room in the pair algorithms' pool for the contact algorithms of capsules, balls, boxes and bodies on boxes.
+    info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(
+        std::max({sizeof(PieceContactAlgorithm), sizeof(BoxContactAlgorithm), sizeof(CompoundContactAlgorithm)}));
     return info;
 }
 
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), config(CollisionSetup()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config),
+    : scene(s), config(CollisionSetup()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config, *this),
       triggers(s) {
     pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
+    dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodyContacts);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodyContacts);
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -364,7 +481,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
         }
         ++bodyColliderCount;
         // The body takes the collider in when it is rebuilt, before the next step or query.
-        body->dirty = true;
+        MarkDirty(*body);
         return;
     }
     s.placement = Placement::Static;
@@ -400,7 +517,7 @@ void PhysicsWorld::Impl::NoteStaticLayer(uint32_t bit) {
     if (staticLayers & bit) return;
     staticLayers |= bit;
     for (BodyState* b : bodies) {
-        if (b->inWorld && !b->triggers.empty()) b->dirty = true;
+        if (b->inWorld && !b->triggers.empty()) MarkDirty(*b);
     }
 }
 
@@ -457,7 +574,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
         case Placement::BodySolid:
             std::erase(s.body->solids, &s);
             CountLayerBits(*s.body);
-            s.body->dirty = true;
+            MarkDirty(*s.body);
             --bodyColliderCount;
             break;
     }
@@ -478,7 +595,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyState& b) {
     const bool belongs = b.rb->object().IsActiveInHierarchy();
     if (belongs && !b.inWorld) {
         b.inWorld = true;
-        b.dirty = true;
+        MarkDirty(b);
     } else if (!belongs && b.inWorld) {
         RemoveBody(b);
     }
@@ -491,6 +608,7 @@ void PhysicsWorld::Impl::PlaceBody(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
+    if (b.parked) Unpark(b);
     for (ColliderState* s : std::vector<ColliderState*>(b.triggers)) {
         Unplace(*s);
         MarkPending(*s);
@@ -643,6 +761,7 @@ void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
 void PhysicsWorld::Impl::Teleport(BodyState& b) {
     b.teleport = false;
     if (!b.inWorld || !b.body || b.dirty) return;
+    if (b.parked) Unpark(b);
     const Transform& t = b.rb->object().transform();
     const btTransform pose = ToBt(t.position(), t.rotation());
     b.body->setWorldTransform(pose);
@@ -686,7 +805,7 @@ void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
                     MoveStatic(*s);
                 } else if (s->placement != Placement::None && s->body->movedStamp != stamp) {
                     // Moved within its body: the body's shape changes.
-                    s->body->dirty = true;
+                    MarkDirty(*s->body);
                 }
             }
         });
@@ -737,21 +856,98 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     }
     // Before the bodies are rebuilt, so the ones added now find the fresh statics themselves.
     w.SettleStatics();
-    for (BodyState* b : w.bodies) {
-        if (!b->inWorld) continue;
-        if (!bodySettings) {
-            if (b->dirty) w.Rebuild(*b);
-            continue;
+    // A parked body whose fields changed comes back with all the others, so the bodies are
+    // rebuilt in their usual order.
+    if (bodySettings) {
+        for (const ParkedBody& p : w.parked) {
+            if (BodySettings::Of(*p.rb) != p.built) {
+                w.UnparkAll();
+                break;
+            }
         }
-        const RigidBody& rb = *b->rb;
-        const bool changed = rb.mass != b->mass || rb.isKinematic != b->kinematic || rb.useGravity != b->gravity ||
-                             rb.drag != b->drag || rb.angularDrag != b->angularDrag ||
-                             (rb.freezeRotation || rb.freezeRotationX) != b->freeze[0] ||
-                             (rb.freezeRotation || rb.freezeRotationY) != b->freeze[1] ||
-                             (rb.freezeRotation || rb.freezeRotationZ) != b->freeze[2];
-        if (b->dirty || changed) w.Rebuild(*b);
+    }
+    // Parked bodies are neither dirty (marking one unparks it) nor changed.
+    for (BodyState* b : w.Stepping()) {
+        if (!b->inWorld) continue;
+        if (b->dirty || (bodySettings && SettingsChanged(*b))) w.Rebuild(*b);
     }
     w.syncing = false;
+}
+
+BodySettings BodySettings::Of(const RigidBody& rb) {
+    return {rb.mass,
+            rb.drag,
+            rb.angularDrag,
+            rb.isKinematic,
+            rb.useGravity,
+            {rb.freezeRotation || rb.freezeRotationX, rb.freezeRotation || rb.freezeRotationY,
+             rb.freezeRotation || rb.freezeRotationZ}};
+}
+
+BodySettings BodySettings::Of(const BodyState& b) {
+    return {b.mass, b.drag, b.angularDrag, b.kinematic, b.gravity, {b.freeze[0], b.freeze[1], b.freeze[2]}};
+}
+
+bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) { return BodySettings::Of(*b.rb) != BodySettings::Of(b); }
+
+// ---- Parking ----
+
+const std::vector<BodyState*>& PhysicsWorld::Impl::Stepping() {
+    if (steppingStale) {
+        stepping.clear();
+        for (BodyState* b : bodies) {
+            if (!b->parked) stepping.push_back(b);
+        }
+        steppingStale = false;
+    }
+    return stepping;
+}
+
+void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
+    if (asleep.empty()) return;
+    for (BodyState* b : asleep) {
+        b->parked = true;
+        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
+        parked.push_back({b, b->rb, b->seq, p->m_aabbMin, p->m_aabbMax, BodySettings::Of(*b)});
+    }
+    std::sort(parked.begin(), parked.end(), [](const ParkedBody& a, const ParkedBody& b) { return a.seq < b.seq; });
+    world.Filter();
+    steppingStale = true;
+}
+
+void PhysicsWorld::Impl::Unpark(BodyState& b) {
+    if (!b.parked) return;
+    b.parked = false;
+    std::erase_if(parked, [&b](const ParkedBody& p) { return p.body == &b; });
+    if (parked.empty()) {
+        world.Restore();
+    } else {
+        world.Filter();
+    }
+    steppingStale = true;
+    if (inStep) unparkedInStep = true;
+}
+
+void PhysicsWorld::Impl::UnparkAll() {
+    if (parked.empty()) return;
+    for (ParkedBody& p : parked) p.body->parked = false;
+    parked.clear();
+    world.Restore();
+    steppingStale = true;
+    if (inStep) unparkedInStep = true;
+}
+
+void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
+    b.dirty = true;
+    if (b.parked) Unpark(b);
+}
+
+void PhysicsWorld::Impl::BodiesPaired(BodyState* a, BodyState* b) {
+    for (BodyState* s : {a, b}) {
+        if (!s) continue;
+        s->pairedAt = steps;
+        if (s->parked) Unpark(*s);
+    }
 }
 
 void PhysicsWorld::Register(Collider& collider) {
@@ -811,8 +1007,10 @@ void PhysicsWorld::Register(RigidBody& body) {
     b.rb = &body;
     b.handle.world = impl_.get();
     b.handle.body = &b;
+    b.seq = impl_->nextSeq++;
     impl_->bodyStates.emplace(&body, std::move(state));
     impl_->bodies.push_back(&b);
+    impl_->steppingStale = true;
     body.world_ = this;
     body.state_ = &b;
     impl_->MarkPending(b);
@@ -825,13 +1023,17 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     impl_->Unpend(*b);
     // FIXME: linear in the number of bodies (creatures, drops): a few dozen today.
     std::erase(impl_->bodies, b);
+    impl_->steppingStale = true;
     body.state_ = nullptr;
     body.world_ = nullptr;
     impl_->bodyStates.erase(&body);
 }
 
 void PhysicsWorld::Wake(RigidBody& body) {
-    if (body.state_ && body.state_->body) body.state_->body->activate(true);
+    BodyState* b = body.state_;
+    if (!b || !b->body) return;
+    if (b->parked) impl_->Unpark(*b);
+    b->body->activate(true);
 }
 
 void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
@@ -891,7 +1093,7 @@ void PhysicsWorld::OnLayerChanged(SceneObject& object) {
                 // Rebuilt, the body finds the pairs its new layers meet, and a trigger of it
                 // comes into the broadphase or leaves it as its layer now asks.
                 w.CountLayerBits(*s->body);
-                s->body->dirty = true;
+                w.MarkDirty(*s->body);
                 break;
         }
     }
@@ -916,7 +1118,7 @@ void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
     // that newly meet.
     if (w.meets[a] != before) {
         for (BodyState* body : w.bodies) {
-            if (body->inWorld) body->dirty = true;
+            if (body->inWorld) w.MarkDirty(*body);
         }
     }
 }
@@ -935,7 +1137,7 @@ void PhysicsWorld::ResetLayerMatrix() {
 void PhysicsWorld::SetGravity(const Vec3& gravity) {
     impl_->world.setGravity(ToBt(gravity));
     for (BodyState* b : impl_->bodies) {
-        if (b->inWorld) b->dirty = true;
+        if (b->inWorld) impl_->MarkDirty(*b);
     }
 }
 
@@ -944,6 +1146,13 @@ uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 uint64_t PhysicsWorld::rayCount() const { return impl_->rays; }
 size_t PhysicsWorld::staticColliderCount() const { return impl_->staticCount; }
 size_t PhysicsWorld::bodyColliderCount() const { return impl_->bodyColliderCount; }
+
+size_t PhysicsWorld::parkedBodyCount() const { return impl_->parked.size(); }
+
+void PhysicsWorld::SetParking(bool on) {
+    impl_->parking = on;
+    if (!on) impl_->UnparkAll();
+}
 
 size_t PhysicsWorld::bodyCount() const {
     return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });

@@ -55,6 +55,11 @@ public:
     size_t staticColliderCount() const;
     size_t bodyColliderCount() const;
     size_t bodyCount() const;
+    // Bodies asleep and out of the per-step work until something wakes them; they stay in the
+    // world for rays, triggers and other bodies alike. Parking is on unless switched off (to
+    // compare a run with it against one without).
+    size_t parkedBodyCount() const;
+    void SetParking(bool on);
 
     // Brings the world up to date with the scene: new and changed colliders and bodies, and
     // transforms set since. Steps and queries call it themselves.

@@ -20,14 +20,34 @@ btRigidBody* Built(PhysicsWorld* world, BodyState* const& state) {
     if (world) world->Sync();
     return state && state->inWorld ? state->body.get() : nullptr;
 }
+
+// The built body as Built, brought back into the step's work first if it was parked asleep:
+// what is about to be done to it will wake it.
+btRigidBody* Unparked(PhysicsWorld* world, BodyState* const& state) {
+    btRigidBody* b = Built(world, state);
+    if (b && state->parked) state->handle.world->Unpark(*state);
+    return b;
+}
+
+// A parked body is left out of the steps' moves, so one about to move comes back now.
+void Unpark(BodyState* state) {
+    if (state && state->parked) state->handle.world->Unpark(*state);
+}
 }  // namespace
 
-void RigidBody::MovePosition(const Vec3& position) { movePosition_ = position; }
-void RigidBody::MoveRotation(const Quat& rotation) { moveRotation_ = rotation; }
+void RigidBody::MovePosition(const Vec3& position) {
+    movePosition_ = position;
+    Unpark(state_);
+}
+
+void RigidBody::MoveRotation(const Quat& rotation) {
+    moveRotation_ = rotation;
+    Unpark(state_);
+}
 
 void RigidBody::AddImpulse(const Vec3& impulse) {
     if (isKinematic) return;
-    if (btRigidBody* b = Built(world_, state_); b && !b->isKinematicObject()) {
+    if (btRigidBody* b = Unparked(world_, state_); b && !b->isKinematicObject()) {
         b->applyCentralImpulse(ToBt(impulse));
         b->activate(true);
     } else {
@@ -36,7 +56,7 @@ void RigidBody::AddImpulse(const Vec3& impulse) {
 }
 
 void RigidBody::SetVelocity(const Vec3& v) {
-    if (btRigidBody* b = Built(world_, state_)) {
+    if (btRigidBody* b = Unparked(world_, state_)) {
         b->setLinearVelocity(ToBt(v));
         b->activate(true);
     } else {
@@ -50,7 +70,7 @@ Vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::SetAngularVelocity(const Vec3& w) {
-    if (btRigidBody* b = Built(world_, state_)) {
+    if (btRigidBody* b = Unparked(world_, state_)) {
         b->setAngularVelocity(ToBt(w));
         b->activate(true);
     } else {

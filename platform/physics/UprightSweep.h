@@ -33,17 +33,18 @@ public:
 
     // A still box as the sweep sees it: one standing upright, turned about the vertical at most
     // (a piece in quarter turns, a scattered rock). `usable` is false for a box tipped over.
+    // What a sweep reads of most pieces comes first, in one cache line; `axes` only of turned ones.
     struct Piece {
-        bool usable = false;
-        // Turned other than in quarter turns: `half` is then along `axes`, else along the world's.
-        bool turned = false;
-        btMatrix3x3 axes = btMatrix3x3::getIdentity();
         btVector3 centre{0, 0, 0};
         // Of its core, the box less its margin.
         btVector3 half{0, 0, 0};
         btScalar margin = 0;
         // Its share of the general sweep's rotation allowance (see SpinOf).
         btScalar spin = 0;
+        bool usable = false;
+        // Turned other than in quarter turns: `half` is then along `axes`, else along the world's.
+        bool turned = false;
+        btMatrix3x3 axes = btMatrix3x3::getIdentity();
     };
     static Piece PieceOf(const btBoxShape& box, const btTransform& pose);
 
@@ -74,15 +75,15 @@ private:
     static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
     // The piece without its spin.
     static Piece Posed(const btBoxShape& box, const btTransform& pose);
-    // From the piece's core to the moving core at `rel` (the centres' difference in the piece's
-    // own axes), in the piece's axes: zero along an axis where the two overlap.
-    static btVector3 CoreGap(btScalar halfHeight, const btVector3& rel, const btVector3& half);
     // The cores' distance with the moving core at `centre`, and its direction; false when the
     // cores nearly touch.
     static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
                          btVector3& direction);
 
     bool valid_ = false;
+    // The box the moving core sweeps through, from start to end.
+    btVector3 sweptLo_{0, 0, 0};
+    btVector3 sweptHi_{0, 0, 0};
     btVector3 start_{0, 0, 0};
     btVector3 move_{0, 0, 0};
     btScalar halfHeight_ = 0;
