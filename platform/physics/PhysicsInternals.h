@@ -185,12 +185,21 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-// The dispatcher, whose array of manifolds leaves out those of parked pairs while it is walked
+// The dispatcher knows its world, so the near callback reaches the layer matrix without reading
+// any collider's state: the layers of each Bullet object are kept in its user index (a collider's
+// layer bit, or a body's solids' bits; see PhysicsWorld::Impl::LayerBits).
+struct LayerDispatcher : btCollisionDispatcher {
+    LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl& world)
+        : btCollisionDispatcher(config), owner(world) {}
+    const PhysicsWorld::Impl& owner;
+};
+
+// The dispatcher as above, whose array of manifolds leaves out those of parked pairs while it is walked
 // (the islands' and the trigger pass's walks would only pass them by: both sides asleep, both
 // solid). Bullet's own adds and removes see the whole array, as without parking; a mark per
 // manifold, kept in step with it, says which are parked.
-struct ParkingDispatcher : btCollisionDispatcher {
-    using btCollisionDispatcher::btCollisionDispatcher;
+struct ParkingDispatcher : LayerDispatcher {
+    using LayerDispatcher::LayerDispatcher;
     ~ParkingDispatcher() override { Restore(); }
     btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
