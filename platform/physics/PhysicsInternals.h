@@ -139,9 +139,12 @@ struct BodyState {
     uint64_t seq = 0;
     // Asleep and out of the per-step passes (see RestingBodiesWorld).
     bool parked = false;
-    // The last step in which it paired with another body that answers contacts: Bullet puts
-    // the two in one island, so neither may be parked.
-    uint64_t pairedAt = 0;
+    // The last step in which it paired with a kinematic body, which wakes what it touches, and
+    // in which it came back from parking: in neither step may it be parked.
+    uint64_t heldAt = 0;
+    uint64_t unparkedAt = 0;
+    // Scratch of ParkAsleep.
+    bool held = false;
 };
 
 // A body's fields that are built into its Bullet body, to notice changes.
@@ -232,8 +235,9 @@ struct ParkingPairCache : btHashedOverlappingPairCache {
     using btHashedOverlappingPairCache::processAllOverlappingPairs;
     // Marks the pairs of every parked body with the scenery.
     void ParkPairs();
-    // Unmarks those of one proxy's object, or all of them (no proxy).
-    void UnparkPairs(const btBroadphaseProxy* proxy);
+    // Unmarks those of one proxy's object, or all of them (no proxy); with `bodies`, gives the
+    // proxies of the other bodies it was parked with.
+    void UnparkPairs(const btBroadphaseProxy* proxy, std::vector<const btBroadphaseProxy*>* bodies);
     // Where the marked pairs' manifolds are marked too.
     ParkingDispatcher* dispatcher = nullptr;
 };
@@ -348,13 +352,16 @@ struct PhysicsWorld::Impl {
     // order, rebuilt when parking or registration changed them.
     const std::vector<BodyState*>& Stepping();
     void Park(const std::vector<BodyState*>& asleep);
+    // Parks the islands of `live` that Bullet holds asleep, at the end of a step.
+    void ParkAsleep(const std::vector<BodyState*>& live);
     // Back into the per-step passes, where it was; it stays asleep until something wakes it.
     void Unpark(BodyState& b);
     void UnparkAll();
     // Marks a body to be rebuilt before the next step or query.
     void MarkDirty(BodyState& b);
     // Two bodies that answer contacts share a pair (from the near callback, before Bullet
-    // builds its islands): neither may stay parked.
+    // builds its islands): neither may stay parked, nor one in another's island, for Bullet
+    // joins them.
     void BodiesPaired(BodyState* a, BodyState* b);
     // Whether a body's fields differ from those last built into it.
     static bool SettingsChanged(const BodyState& b);
@@ -441,6 +448,9 @@ struct PhysicsWorld::Impl {
     bool steppingSync = false;
     bool unparkedInStep = false;
     uint64_t nextSeq = 0;
+    std::vector<BodyState*> asleepScratch;
+    std::vector<int> heldIslands;
+    std::vector<const btBroadphaseProxy*> unparkedBodies;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

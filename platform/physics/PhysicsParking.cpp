@@ -116,20 +116,26 @@ void ParkingPairCache::ParkPairs() {
         if (pair.m_internalInfo1) continue;
         const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if ((ParkedBodyObject(o0) && Scenery(o1)) || (ParkedBodyObject(o1) && Scenery(o0))) {
+        // A parked body with the scenery, or two parked bodies (of one island).
+        const bool parked0 = ParkedBodyObject(o0);
+        const bool parked1 = ParkedBodyObject(o1);
+        if ((parked0 && (parked1 || Scenery(o1))) || (parked1 && Scenery(o0))) {
             pair.m_internalInfo1 = &parkedPairTag;
             dispatcher->Park(pair, true);
         }
     }
 }
 
-void ParkingPairCache::UnparkPairs(const btBroadphaseProxy* proxy) {
+void ParkingPairCache::UnparkPairs(const btBroadphaseProxy* proxy, std::vector<const btBroadphaseProxy*>* bodies) {
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphasePair& pair = pairs[i];
         if (!Parked(pair) || (proxy && pair.m_pProxy0 != proxy && pair.m_pProxy1 != proxy)) continue;
         pair.m_internalInfo1 = nullptr;
-        if (proxy) dispatcher->Park(pair, false);
+        if (!proxy) continue;
+        dispatcher->Park(pair, false);
+        const btBroadphaseProxy* other = pair.m_pProxy0 == proxy ? pair.m_pProxy1 : pair.m_pProxy0;
+        if (bodies && !Scenery(*static_cast<const btCollisionObject*>(other->m_clientObject))) bodies->push_back(other);
     }
     if (!proxy) dispatcher->UnparkAll();
 }
@@ -276,9 +282,24 @@ void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
 
 void PhysicsWorld::Impl::Unpark(BodyState& b) {
     if (!b.parked) return;
+    // The island comes back whole: bodies parked together meet in pairs that Bullet would put
+    // in one island again.
+    std::vector<BodyState*> island{&b};
     b.parked = false;
-    std::erase_if(parked, [&b](const ParkedBody& p) { return p.body == &b; });
-    pairCache.UnparkPairs(b.body->getBroadphaseHandle());
+    for (size_t i = 0; i < island.size(); ++i) {
+        BodyState& s = *island[i];
+        s.unparkedAt = steps;
+        unparkedBodies.clear();
+        pairCache.UnparkPairs(s.body->getBroadphaseHandle(), &unparkedBodies);
+        for (const btBroadphaseProxy* p : unparkedBodies) {
+            const auto* h = static_cast<const Handle*>(static_cast<const btCollisionObject*>(p->m_clientObject)->getUserPointer());
+            if (h && !h->collider && h->body && h->body->parked) {
+                h->body->parked = false;
+                island.push_back(h->body);
+            }
+        }
+    }
+    std::erase_if(parked, [](const ParkedBody& p) { return !p.body->parked; });
     if (parked.empty()) {
         world.Restore();
     } else {
@@ -290,10 +311,13 @@ void PhysicsWorld::Impl::Unpark(BodyState& b) {
 
 void PhysicsWorld::Impl::UnparkAll() {
     if (parked.empty()) return;
-    for (ParkedBody& p : parked) p.body->parked = false;
+    for (ParkedBody& p : parked) {
+        p.body->parked = false;
+        p.body->unparkedAt = steps;
+    }
     parked.clear();
     world.Restore();
-    pairCache.UnparkPairs(nullptr);
+    pairCache.UnparkPairs(nullptr, nullptr);
     steppingStale = true;
     if (inStep) unparkedInStep = true;
 }
@@ -308,11 +332,49 @@ void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
 }
 
 void PhysicsWorld::Impl::BodiesPaired(BodyState* a, BodyState* b) {
-    for (BodyState* s : {a, b}) {
-        if (!s) continue;
-        s->pairedAt = steps;
-        if (s->parked) Unpark(*s);
+    if (!a || !b) return;
+    // A kinematic body is always awake and wakes what it touches: neither may park this step.
+    if (a->kinematic || b->kinematic) a->heldAt = b->heldAt = steps;
+    if (a->parked) Unpark(*a);
+    if (b->parked) Unpark(*b);
+}
+
+void PhysicsWorld::Impl::ParkAsleep(const std::vector<BodyState*>& live) {
+    // Bullet holds whole islands asleep (bodies joined by pairs); an island is parked whole or
+    // not at all, so no parked body pairs with one in the step's work. Each body's island tag,
+    // from this step, names its island.
+    std::vector<BodyState*>& asleep = asleepScratch;
+    asleep.clear();
+    bool anyHeld = false;
+    for (BodyState* b : live) {
+        if (!b->inWorld || !b->body || b->kinematic) continue;
+        const btRigidBody& body = *b->body;
+        if (body.getActivationState() != ISLAND_SLEEPING) continue;
+        // Asleep with nothing left to apply, and in the step's work for the whole step.
+        const bool parkable = b->heldAt != steps && b->unparkedAt != steps && !b->dirty &&
+                              body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
+                              body.getTotalForce().isZero() && body.getTotalTorque().isZero() &&
+                              body.getBroadphaseHandle() && body.getIslandTag() >= 0;
+        if (!parkable) {
+            anyHeld = true;
+            b->held = true;
+        }
+        asleep.push_back(b);
     }
+    if (asleep.empty()) return;
+    if (anyHeld) {
+        // Islands with a body that may not park stay.
+        heldIslands.clear();
+        for (BodyState* b : asleep) {
+            if (b->held) heldIslands.push_back(b->body->getIslandTag());
+        }
+        std::erase_if(asleep, [this](BodyState* b) {
+            const bool held = b->held || std::find(heldIslands.begin(), heldIslands.end(), b->body->getIslandTag()) != heldIslands.end();
+            b->held = false;
+            return held;
+        });
+    }
+    Park(asleep);
 }
 
 }  // namespace tv
