@@ -318,8 +318,8 @@ struct PhysicsWorld::Impl {
     // boxes (see PieceContactAlgorithm, BoxContactAlgorithm, CompoundContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
-    CompoundContactAlgorithm::CreateFunc bodyContacts{false};
-    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
+    CompoundContactAlgorithm::CreateFunc bodyContacts{false, pieceContacts};
+    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
