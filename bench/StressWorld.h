@@ -43,6 +43,9 @@ struct StressWorld {
     // A walker that strays into a kill volume is gone: the refs read absent then.
     std::vector<tv::Ref<tv::RigidBody>> walkers;
     std::vector<tv::Vec3> walkerHomes;
+    // Found once: a search of the whole scene before each frame would evict the game's own data
+    // from the caches and count against the frame that follows.
+    tv::Ref<Thornvale::Player> player;
     double spawnMicrosPerBlock = 0.0;
     int blocks = 0;
     int resources = 0;
@@ -157,8 +160,7 @@ inline void AddDrops(StressWorld& w) {
 
 // Turns the view about the vertical, a full turn every 600 frames, as a player looking around.
 inline void LookAround(StressWorld& w, int frame) {
-    Thornvale::Player* player = w.scene().FindFirst<Thornvale::Player>();
-    if (player) player->transform().SetRotation(tv::EulerRotation(0.0f, 0.6f * frame, 0.0f));
+    if (Thornvale::Player* player = w.player.Get()) player->transform().SetRotation(tv::EulerRotation(0.0f, 0.6f * frame, 0.0f));
 }
 
 // Loads the game and fills it; false with `w.error` set when the scene will not load.
@@ -171,6 +173,7 @@ inline bool BuildStressWorld(tv::Engine& engine, StressWorld& w, int blocks) {
     engine.RunFrame(1.0f / 60.0f);
     // A second scattering brings the resources to about 300.
     if (Thornvale::WorldManager* wm = Thornvale::WorldManager::Instance()) wm->Spawn();
+    w.player = tv::Ref<Thornvale::Player>(w.scene().FindFirst<Thornvale::Player>());
     if (!PlaceBlocks(w, blocks)) return false;
     AddWalkers(w);
     AddDrops(w);

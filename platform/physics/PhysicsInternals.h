@@ -335,6 +335,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyBox> bodyBoxes;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
+    // Statics the resting tree took in since it was last built as a whole.
+    size_t restingAdded = 0;
     // The triggers kept out of the broadphase, by their boxes where they were last placed (see
     // CollectOffWorldTriggers). The bodies that could meet them look in here, not they at every
     // body: creatures asleep far away are never looked at.

@@ -120,9 +120,11 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
             UprightSweep::Hit hit;
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
+            // A miss, the usual outcome, leaves the static's own state unread.
+            if (outcome == UprightSweep::Outcome::Miss) return;
             btCollisionObject& o = *other.object;
             if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (outcome == UprightSweep::Outcome::Miss || hit.fraction >= sweep.m_closestHitFraction) return;
+            if (hit.fraction >= sweep.m_closestHitFraction) return;
             if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
             btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
             sweep.addSingleResult(r, true);

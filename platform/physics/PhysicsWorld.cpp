@@ -173,6 +173,18 @@ void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
 // A batch of at least this many fresh statics is built into a balanced tree of its own and
 // joined to the resting tree at its root; smaller ones are inserted one by one.
 constexpr size_t kBuiltTogether = 256;
+// A resting tree of at least this many leaves is built again as a whole, fresh statics with it,
+// once a quarter of its leaves came in since it was last built. Leaves inserted one by one pile
+// up unbalanced, and each batch joined at the root spreads over the whole island, so a body
+// leaving its box would look down all of them; built at once the tree stays about log2(n) deep.
+constexpr int kRebuiltFrom = 4096;
+
+// A Morton code of a volume's centre, in unit cells.
+uint64_t MortonOf(const btDbvtVolume& v) {
+    const btVector3 c = v.Center();
+    auto cell = [](btScalar x) { return static_cast<uint32_t>(std::clamp(x + 512.0f, 0.0f, 1023.0f)); };
+    return Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
+}
 
 btDbvtNode* NewNode(btDbvtNode* parent) {
     auto* node = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
@@ -221,6 +233,41 @@ void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>
     tree.m_leaves += static_cast<int>(fresh.size());
 }
 
+// Builds `tree` again over its own leaves and the fresh proxies', all near to near. The leaves
+// stay the nodes they are (proxies keep their leaf); only the nodes above them are made anew.
+void RebuildWith(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
+    std::vector<std::pair<uint64_t, btDbvtNode*>> leaves;
+    leaves.reserve(static_cast<size_t>(tree.m_leaves) + fresh.size());
+    std::vector<btDbvtNode*> stack;
+    if (tree.m_root) stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        btDbvtNode* n = stack.back();
+        stack.pop_back();
+        if (n->isleaf()) {
+            leaves.emplace_back(MortonOf(n->volume), n);
+            continue;
+        }
+        stack.push_back(n->childs[0]);
+        stack.push_back(n->childs[1]);
+        btAlignedFree(n);
+    }
+    for (const auto& [code, proxy] : fresh) {
+        btDbvtNode* leaf = NewNode(nullptr);
+        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+        leaf->data = proxy;
+        leaf->childs[1] = nullptr;
+        proxy->leaf = leaf;
+        leaves.emplace_back(code, leaf);
+    }
+    // Stable, so statics sharing a cell keep the order they had (the fresh ones in theirs).
+    std::stable_sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<btDbvtNode*> ordered;
+    ordered.reserve(leaves.size());
+    for (const auto& [code, leaf] : leaves) ordered.push_back(leaf);
+    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, 0, ordered.size(), nullptr);
+    tree.m_leaves = static_cast<int>(ordered.size());
+}
+
 // The pairs a fresh static forms with the bodies and body triggers already in the broadphase,
 // found from the few bodies' side: each body's box against the resting tree, keeping the fresh
 // statics it meets.
@@ -239,7 +286,8 @@ struct FreshStaticPairs : btDbvt::ICollide {
 void PhysicsWorld::Impl::SettleStatics() {
     // Fresh statics go straight into the broadphase's resting tree, near to near (in Morton
     // order of their centres; a large batch as a tree of its own, a small one shuffled and
-    // inserted), which keeps it balanced at once: no per-piece search of both trees for pairs
+    // inserted, and the whole tree built again once a quarter of it came in since it was last
+    // built), which keeps it balanced at once: no per-piece search of both trees for pairs
     // that static scenery never forms, no wait in the tree of moving proxies and no rebuild
     // over the first steps of play.
     std::vector<std::pair<uint64_t, btDbvtProxy*>> fresh;
@@ -250,15 +298,18 @@ void PhysicsWorld::Impl::SettleStatics() {
         if (s->placement != Placement::Static || !s->object || !s->fresh) continue;
         auto* proxy = static_cast<btDbvtProxy*>(s->object->getBroadphaseHandle());
         if (!proxy) continue;
-        const btVector3 c = (proxy->m_aabbMin + proxy->m_aabbMax) * 0.5f;
-        auto cell = [](btScalar v) { return static_cast<uint32_t>(std::clamp(v + 512.0f, 0.0f, 1023.0f)); };
-        const uint64_t code = Spread(cell(c.x())) | (Spread(cell(c.y())) << 1) | (Spread(cell(c.z())) << 2);
-        fresh.emplace_back(code, proxy);
+        fresh.emplace_back(MortonOf(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax)), proxy);
     }
     if (fresh.empty()) return;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (fresh.size() >= kBuiltTogether) {
-        JoinBuilt(broadphase.m_sets[1], fresh);
+    btDbvt& resting = broadphase.m_sets[1];
+    restingAdded += fresh.size();
+    const size_t after = static_cast<size_t>(resting.m_leaves) + fresh.size();
+    if (after >= static_cast<size_t>(kRebuiltFrom) && restingAdded * 4 > after) {
+        RebuildWith(resting, fresh);
+        restingAdded = 0;
+    } else if (fresh.size() >= kBuiltTogether) {
+        JoinBuilt(resting, fresh);
     } else {
         std::shuffle(fresh.begin(), fresh.end(), std::mt19937(7));
         for (auto& [code, proxy] : fresh) {

@@ -20,6 +20,10 @@ constexpr int kMaxAdvances = 64;
 constexpr btScalar kCoresTouch = 0.01f;
 // A turn this close to upright is upright.
 constexpr btScalar kUpright = 1e-6f;
+// A piece whose core lies this much further from the swept core's box than the margins and
+// the closeness reach is missed without a look: the cores' distance along the move is at least
+// that gap, so no advance could close in (the room is kept for rounding).
+constexpr btScalar kSurelyApart = 0.01f;
 
 bool Upright(const btTransform& t) {
     const btVector3 up = t.getBasis().getColumn(1);
@@ -74,6 +78,13 @@ UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, c
     btVector3 spin;
     btTransformUtil::calculateVelocity(from, to, btScalar(1.), move_, spin);
     spin_ = spin.length() * cast.getAngularMotionDisc();
+    const btVector3 core(0, halfHeight_, 0);
+    sweptLo_ = start_;
+    sweptLo_.setMin(start_ + move_);
+    sweptLo_ -= core;
+    sweptHi_ = start_;
+    sweptHi_.setMax(start_ + move_);
+    sweptHi_ += core;
     valid_ = true;
 }
 
@@ -158,6 +169,14 @@ bool UprightSweep::Closest(const btConvexShape& shape, const btTransform& pose, 
 UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const {
     if (!piece.usable) return Outcome::Unsure;
     const btScalar margins = margin_ + piece.margin;
+    // Most pieces near a move are out of its reach: their box keeps clear of the swept box.
+    if (!piece.turned) {
+        const btScalar reach = margins + kCloseEnough + kSurelyApart;
+        const btVector3 lo = piece.centre - piece.half, hi = piece.centre + piece.half;
+        for (int i = 0; i < 3; ++i) {
+            if (lo[i] - sweptHi_[i] > reach || sweptLo_[i] - hi[i] > reach) return Outcome::Miss;
+        }
+    }
     // The still box's speed is zero; the shapes close at the move's speed along the normal,
     // plus whatever the rotation allowance adds.
     const btVector3 closing = btVector3(0, 0, 0) - move_;

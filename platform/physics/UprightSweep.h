@@ -33,17 +33,18 @@ public:
 
     // A still box as the sweep sees it: one standing upright, turned about the vertical at most
     // (a piece in quarter turns, a scattered rock). `usable` is false for a box tipped over.
+    // What a sweep reads of most pieces comes first, in one cache line; `axes` only of turned ones.
     struct Piece {
-        bool usable = false;
-        // Turned other than in quarter turns: `half` is then along `axes`, else along the world's.
-        bool turned = false;
-        btMatrix3x3 axes = btMatrix3x3::getIdentity();
         btVector3 centre{0, 0, 0};
         // Of its core, the box less its margin.
         btVector3 half{0, 0, 0};
         btScalar margin = 0;
         // Its share of the general sweep's rotation allowance (see SpinOf).
         btScalar spin = 0;
+        bool usable = false;
+        // Turned other than in quarter turns: `half` is then along `axes`, else along the world's.
+        bool turned = false;
+        btMatrix3x3 axes = btMatrix3x3::getIdentity();
     };
     static Piece PieceOf(const btBoxShape& box, const btTransform& pose);
 
@@ -80,6 +81,9 @@ private:
                          btVector3& direction);
 
     bool valid_ = false;
+    // The box the moving core sweeps through, from start to end.
+    btVector3 sweptLo_{0, 0, 0};
+    btVector3 sweptHi_{0, 0, 0};
     btVector3 start_{0, 0, 0};
     btVector3 move_{0, 0, 0};
     btScalar halfHeight_ = 0;

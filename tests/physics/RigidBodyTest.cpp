@@ -131,6 +131,82 @@ TEST_F(RigidBodyTest, APiecePlacedOrTakenAwayJustAheadOfAWalkerCountsForItsNextM
     EXPECT_NEAR(rb.position().x, 2.5f, 0.06f);
 }
 
+TEST_F(RigidBodyTest, AWalkerStridingIntoAWallOnePieceThickStopsAtItAndSlidesPastPiecesBesideIt) {
+    // A walker on a floor of unit pieces (top at y 0.5) strides at a wall one piece thick whose
+    // near face is 3.5 units from where it starts, from each side and at several speeds. A row
+    // of pieces just clear of its flank runs along the way and must not stop it.
+    struct Case {
+        const char* name;
+        float stride;  // per step
+        int steps;
+    };
+    const Case cases[] = {{"walking", 0.05f, 120}, {"running", 0.3f, 20}, {"a long stride", 1.2f, 6}, {"one huge move", 9.0f, 2}};
+    const Vec3 ways[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Case& c : cases) {
+        for (const Vec3& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + " along " + std::to_string(way.x) + "," + std::to_string(way.z));
+            engine.SetScene(std::make_unique<tv::Scene>("test"));
+            const Vec3 side(way.z, 0, -way.x);
+            for (int along = -2; along <= 6; ++along) {
+                for (int across = -1; across <= 1; ++across) Block("g", way * float(along) + side * float(across), 11);
+                // The flank row's near face is 0.52 from the walker's axis: 0.02 clear of it.
+                Block("flank", way * float(along) + side * 1.02f + Vec3(0, 1, 0), 11);
+            }
+            for (int across = -1; across <= 1; ++across) Block("wall", way * 4.0f + side * float(across) + Vec3(0, 1.0f, 0), 11);
+            tv::SceneObject& mob = Object("mob", {0, 1.5f, 0}, 16);
+            mob.AddComponent<tv::CapsuleCollider>().height = 2.0f;
+            auto& rb = mob.AddComponent<tv::RigidBody>();
+            rb.freezeRotation = true;
+            Steps(30);
+            for (int i = 0; i < c.steps; ++i) {
+                rb.MovePosition(rb.position() + way * c.stride);
+                Steps(1);
+            }
+            // Stopped a radius short of the wall's face, and not turned aside by the flank.
+            EXPECT_NEAR(glm::dot(rb.position(), way), 3.0f, 0.06f);
+            EXPECT_NEAR(glm::dot(rb.position(), side), 0.0f, 0.01f);
+            EXPECT_NEAR(rb.position().y, 1.5f, 0.05f);
+        }
+    }
+}
+
+TEST_F(RigidBodyTest, PiecesLaidRowByRowIntoALargeWorldAllHoldAndOneTakenOutLetsABallThrough) {
+    // 71 x 71 unit pieces, top at y 0, laid a row per sync as building lays them: the resting
+    // tree takes them in one by one and is built again as a whole once it is large.
+    tv::RigidBody& early = Ball("early", {-34, 1, -34}, 0.4f, 1.0f, true);
+    constexpr int kHalf = 35;
+    std::vector<tv::SceneObject*> row0;
+    for (int x = -kHalf; x <= kHalf; ++x) {
+        for (int z = -kHalf; z <= kHalf; ++z) {
+            tv::BoxCollider& piece = Block("piece", {float(x), -0.5f, float(z)}, 11);
+            if (x == 10 && z == 10) row0.push_back(&piece.object());
+        }
+        world().Sync();
+        // The first ball falls asleep on the first rows; its proxy rests among the pieces.
+        if (x == -kHalf + 2) Steps(120);
+    }
+    EXPECT_NEAR(early.position().y, 0.4f, 0.03f);
+    // Balls dropped over early, middle and late rows, and the corners, land on the pieces.
+    const Vec3 drops[] = {{-33, 2, 20}, {0, 2, 0}, {10, 2, 10}, {34, 2, 34}, {34, 2, -34}, {-34, 2, 34}};
+    std::vector<tv::RigidBody*> balls;
+    for (const Vec3& at : drops) balls.push_back(&Ball("drop", at, 0.4f, 1.0f, true));
+    world().Wake(early);
+    Steps(150);
+    EXPECT_NEAR(early.position().y, 0.4f, 0.03f);
+    for (size_t i = 0; i < balls.size(); ++i) {
+        SCOPED_TRACE("drop " + std::to_string(i));
+        EXPECT_NEAR(balls[i]->position().y, 0.4f, 0.03f);
+        EXPECT_TRUE(world().CheckBox({drops[i].x, -0.5f, drops[i].z}, Vec3(0.25f), tv::IdentityRotation(), 1u << 11));
+    }
+    // A piece taken out of the rebuilt tree leaves a hole the ball on it falls through.
+    ASSERT_EQ(row0.size(), 1u);
+    scene().Destroy(*row0[0]);
+    world().Wake(*balls[2]);
+    Steps(60);
+    EXPECT_LT(balls[2]->position().y, -1.0f);
+    EXPECT_NEAR(balls[1]->position().y, 0.4f, 0.03f);
+}
+
 TEST_F(RigidBodyTest, AKinematicBodyGoesWhereItIsMovedAndPushesDynamicOnes) {
     tv::SceneObject& pusher = Object("pusher", {0, 0, 0});
     pusher.AddComponent<tv::BoxCollider>();

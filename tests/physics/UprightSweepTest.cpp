@@ -137,6 +137,43 @@ TEST_F(UprightSweepTest, AgreesOverAScatterOfMovesAndTurnedPieces) {
     EXPECT_GT(hits, 220);
 }
 
+// Moves that end a hair from a piece, on each side of it: pieces out of a move's reach are
+// passed by without the advance, and this is where being out of reach begins.
+TEST_F(UprightSweepTest, MovesEndingAHairFromAPieceAgreeOnEverySide) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btSphereShape ball(0.25f);
+    const btTransform pose(btQuaternion::getIdentity(), btVector3(2, 1, -1));
+    // The gap left between the surfaces at the end of the move: inside the general sweep's
+    // closeness, just beyond it, at the edge of the reach, and clear of it.
+    const btScalar gaps[] = {-0.003f, -0.0005f, 0.0004f, 0.0025f, 0.009f, 0.0125f, 0.03f, 0.2f};
+    int hits = 0, misses = 0;
+    for (const btConvexShape* cast : {static_cast<const btConvexShape*>(&walker), static_cast<const btConvexShape*>(&ball)}) {
+        btVector3 reach(0.5f + cast->getMargin(), 0.5f + cast->getMargin(), 0.5f + cast->getMargin());
+        if (cast == &walker) reach[1] += walker.getHalfHeight();
+        for (int axis = 0; axis < 3; ++axis) {
+            for (btScalar side : {-1.0f, 1.0f}) {
+                for (btScalar gap : gaps) {
+                    // Approaching the face along `axis`, a little off its centre, from half a unit away.
+                    btVector3 end(0.1f, -0.15f, 0.2f);
+                    end[axis] = side * (reach[axis] + gap);
+                    btVector3 move(0, 0, 0);
+                    move[axis] = -side * 0.5f;
+                    const btVector3 start = pose.getOrigin() + end - move;
+                    const std::string label = "axis " + std::to_string(axis) + " side " + std::to_string(side) +
+                                              " gap " + std::to_string(gap);
+                    const Seen seen = Compare(*cast, start, move, pose, label);
+                    EXPECT_NE(seen, Seen::LeftToGeneral) << label;
+                    if (seen == Seen::Hit) ++hits;
+                    if (seen == Seen::Miss) ++misses;
+                }
+            }
+        }
+    }
+    // Every end that sinks in is met; every other is missed.
+    EXPECT_EQ(hits, 24);
+    EXPECT_EQ(misses, 72);
+}
+
 TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {
     const btCapsuleShape walker(0.5f, 0.6f);
     const btBoxShape crate(btVector3(0.3f, 0.4f, 0.5f));

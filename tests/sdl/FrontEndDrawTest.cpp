@@ -252,6 +252,42 @@ TEST_F(FrontEndDraw, CamerasDrawByDepthWithTheirOwnFogMaskAndClearMode) {
     EXPECT_TRUE(tv::RenderSettings::fog) << "the hook put fog back after its camera";
 }
 
+// Moving renderers are drawn from what was read of them when they last changed: each kind of
+// change made in the frame that is shot must show in that very frame.
+TEST_F(FrontEndDraw, MovingRenderersShowEveryChangeInTheFrameItIsMade) {
+    TV_NEED_DISPLAY();
+    tv::RenderSettings::fog = false;
+    AddCamera("camera", {0, 0, -8}, kSky);
+    AddSun({0, 0, 0});
+    const tv::Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.9f, 0.1f, 1}, blue{0.1f, 0.1f, 0.9f, 1};
+    // Off to the left, out of view until its parent brings it in.
+    tv::SceneObject& holder = scene().CreateObject("holder");
+    holder.transform().SetPosition({-30, 0, 0});
+    tv::SceneObject& arm = scene().CreateObject("arm", &holder);
+    arm.AddComponent<tv::MeshRenderer>().color = red;
+    tv::MeshRenderer& disabled = AddShape(tv::MeshShape::Cube, {2.5f, 0, 0}, green);
+    tv::MeshRenderer& doomed = AddShape(tv::MeshShape::Cube, {-2.5f, 0, 0}, blue);
+    tv::MeshRenderer& tinted = AddShape(tv::MeshShape::Cube, {0, 2.5f, 0}, red);
+    tinted.material = std::make_shared<tv::Material>();
+    tinted.material->color = red;
+    tv::MeshRenderer& recoloured = AddShape(tv::MeshShape::Cube, {0, -2.5f, 0}, red);
+    Probe().onFrame = [&](int frame) {
+        if (frame != 3) return;
+        holder.transform().SetPosition({0, 0, 0});
+        disabled.SetEnabled(false);
+        scene().Destroy(doomed.object());
+        tinted.material->color = green;
+        recoloured.color = blue;
+        recoloured.MarkChanged();
+    };
+    const Picture p = Shoot(3);
+    EXPECT_GT(p.At(640, 360).r, 0.5f) << "the arm came into view with its parent";
+    EXPECT_TRUE(Near(p.At(640 + 200, 360), kSky)) << "the disabled cube is not drawn";
+    EXPECT_TRUE(Near(p.At(640 - 200, 360), kSky)) << "the cube marked for destruction is not drawn";
+    EXPECT_GT(p.At(640, 360 - 200).g, 0.5f) << "the shared material's new colour shows";
+    EXPECT_GT(p.At(640, 360 + 200).b, 0.5f) << "the renderer's own new colour shows";
+}
+
 TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
     TV_NEED_DISPLAY();
     tv::RenderSettings::fog = false;
