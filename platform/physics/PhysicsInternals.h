@@ -50,13 +50,14 @@ struct ColliderState {
     // (SceneObject::SetLayer tells physics of a change).
     uint32_t layerBit = 1;
     Placement placement = Placement::None;
+    // Beside the layer, so a move's sweep reads both at once.
+    bool trigger = false;
     BodyState* body = nullptr;
     // Static and body-trigger placements have an object of their own.
     std::unique_ptr<btCollisionObject> object;
     btCollisionShape* shape = nullptr;
     // Pose relative to the body, for body placements.
     btTransform local = btTransform::getIdentity();
-    bool trigger = false;
     // Waiting to be placed, at this place of the pending list.
     bool pending = false;
     size_t pendingAt = 0;

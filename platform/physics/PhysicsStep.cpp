@@ -47,6 +47,14 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
+    // A hit on a static worked out here, judged as needsCollision and addSingleResult judge it
+    // from what the static's own state holds; its Bullet object and proxy are not read.
+    void AddStaticHit(const ColliderState& s, const UprightSweep::Hit& hit) {
+        if (s.trigger || !world.Meet(bodyBits, s.layerBit) || hit.normal.dot(dir) > -0.1f) return;
+        btCollisionWorld::LocalConvexResult r(s.object.get(), nullptr, hit.normal, hit.point, hit.fraction);
+        ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+
     const PhysicsWorld::Impl& world;
     const BodyState& body;
     // The moving body's layers, read once for the whole sweep.
@@ -122,12 +130,8 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
             // A miss, the usual outcome, leaves the static's own state unread.
             if (outcome == UprightSweep::Outcome::Miss) return;
-            btCollisionObject& o = *other.object;
-            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (hit.fraction >= sweep.m_closestHitFraction) return;
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-            sweep.addSingleResult(r, true);
+            if (outcome == UprightSweep::Outcome::Unsure) return test(*other.object, other.shape);
+            if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(other, hit);
         };
         // The pieces of the cells the sweep's box touches.
         PieceGrid::Cell first{}, last{};
