@@ -12,6 +12,7 @@ void GhostTint::OnCreate() {
         parts_.push_back({tv::Ref<tv::MeshRenderer>(r), r->EffectiveColor()});
         r->material = nullptr;
         r->isStatic = false;
+        r->MarkChanged();
     }
     Show(false);
 }
@@ -27,6 +28,7 @@ void GhostTint::Show(bool placeable) {
         if (!r) continue;
         r->color = tv::Color(part.own.r + (tint.r - part.own.r) * k, part.own.g + (tint.g - part.own.g) * k,
                              part.own.b + (tint.b - part.own.b) * k, tint.a);
+        r->MarkChanged();
     }
 }
 

@@ -13,6 +13,7 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_) object_->scene().RefreshHooks(*this);
+    OnEnabledChanged();
 }
 
 void Component::Idle(bool idle) {

@@ -53,6 +53,8 @@ public:
     virtual void OnAfterCameraDraw(Camera& camera) {}
     // The app went to the background (true) or came back (false); also true before it quits.
     virtual void OnAppPause(bool paused) {}
+    // SetEnabled switched the component on or off.
+    virtual void OnEnabledChanged() {}
 
     SceneObject& object() const { return *object_; }
     Transform& transform() const;

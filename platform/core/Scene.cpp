@@ -57,6 +57,7 @@ void Scene::Destroy(SceneObject& object, float delaySeconds) {
         o->destroyed_ = true;
         toDestroy_.push_back(o);
     }
+    for (auto& [type, sys] : systems_) sys->OnMarkedForDestruction(object);
 }
 
 void Scene::CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out) {

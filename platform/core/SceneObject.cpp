@@ -105,6 +105,10 @@ Component& SceneObject::AdoptComponent(std::unique_ptr<Component> component, std
     return c;
 }
 
+void SceneObject::NoteQuietMove() {
+    if (reportMoves) scene_->NoteWatchedMove(*this);
+}
+
 void SceneObject::NoteTransformChanged() {
     ++transformStamp;
     scene_->NoteTransformChanged(*this);

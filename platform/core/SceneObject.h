@@ -75,12 +75,15 @@ public:
 
     // Engine side: the transform changed (the scene tells physics once per step).
     void NoteTransformChanged();
+    // Engine side: physics set the pose; only those watching moves (reportMoves) hear of it.
+    void NoteQuietMove();
     bool transformDirty = false;
     // Counts the changes of this object's own transform (not its parents'), so a reader can
     // tell cheaply whether anything moved since it last looked.
     uint64_t transformStamp = 0;
-    // Someone at or below this object wants to hear of its moves (static renderers set it on
-    // their object and every parent): such a move is queued for Scene::TakeWatchedMoves.
+    // Someone at or below this object wants to hear of its moves (renderers set it on their
+    // object and every parent): such a move, physics' quiet ones too, is queued for
+    // Scene::TakeWatchedMoves.
     bool reportMoves = false;
     bool moveQueued = false;
 

@@ -14,6 +14,9 @@ public:
     virtual void Step(float step) {}
     // The objects are about to be freed (the scene still holds them, their refs still read alive).
     virtual void OnObjectsDestroyed(std::span<SceneObject* const> objects) {}
+    // An object was marked for destruction, and everything below it with it (they stay until
+    // the end of the frame).
+    virtual void OnMarkedForDestruction(SceneObject& object) {}
     // An object's active flag changed (it or one of its parents).
     virtual void OnActiveChanged(SceneObject& object) {}
     // An object's own layer changed (not its children's: each object has its own).

@@ -62,13 +62,13 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 
 void Transform::SetWorldPoseQuietly(const Vec3& p, const Quat& q) {
     const Transform* parent = ParentOf(owner_);
-    if (parent) {
-        localPosition_ = parent->InverseTransformPoint(p);
-        localRotation_ = glm::normalize(glm::inverse(parent->rotation()) * q);
-    } else {
-        localPosition_ = p;
-        localRotation_ = glm::normalize(q);
-    }
+    const Vec3 position = parent ? parent->InverseTransformPoint(p) : p;
+    const Quat rotation = glm::normalize(parent ? glm::inverse(parent->rotation()) * q : q);
+    // Physics writes every kinematic body each step, most of them where they already are.
+    if (position == localPosition_ && rotation == localRotation_) return;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    owner_->NoteQuietMove();
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {

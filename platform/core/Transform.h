@@ -55,7 +55,8 @@ public:
     Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
 
     // Engine side: sets the world pose without telling the scene it moved (physics writes
-    // the simulated pose of bodies this way).
+    // the simulated pose of bodies this way). Those watching the object's moves
+    // (SceneObject::reportMoves) still hear of it.
     void SetWorldPoseQuietly(const Vec3& p, const Quat& q);
 
 private:

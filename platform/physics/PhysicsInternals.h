@@ -189,6 +189,15 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The dispatcher knows its world, so the near callback reaches the layer matrix without reading
+// any collider's state: the layers of each Bullet object are kept in its user index (a collider's
+// layer bit, or a body's solids' bits; see PhysicsWorld::Impl::LayerBits).
+struct LayerDispatcher : btCollisionDispatcher {
+    LayerDispatcher(btCollisionConfiguration* config, const PhysicsWorld::Impl& world)
+        : btCollisionDispatcher(config), owner(world) {}
+    const PhysicsWorld::Impl& owner;
+};
+
 // Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
 // velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
 // step are integrated from where they are, as before.
@@ -325,7 +334,7 @@ struct PhysicsWorld::Impl {
     BoxContactAlgorithm::CreateFunc boxContacts;
     CompoundContactAlgorithm::CreateFunc bodyContacts{false};
     CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
-    btCollisionDispatcher dispatcher;
+    LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;

@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -62,8 +63,12 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     if (!o0->isActive() && !o1->isActive() && !(f0 & kNoResponse) && !(f1 & kNoResponse)) return;
     auto* h0 = static_cast<Handle*>(o0->getUserPointer());
     auto* h1 = static_cast<Handle*>(o1->getUserPointer());
-    // Layers can change after a pair formed; such a pair keeps no contacts.
-    if (h0 && h1 && !h0->world->PairMeets(*h0, *h1)) {
+    // Layers can change after a pair formed; such a pair keeps no contacts. The layers are read
+    // from the Bullet objects, beside their user pointers, not from the colliders' states.
+    const PhysicsWorld::Impl& w = static_cast<const LayerDispatcher&>(dispatcher).owner;
+    assert(!h0 || static_cast<uint32_t>(o0->getUserIndex()) == w.LayerBits(*h0));
+    assert(!h1 || static_cast<uint32_t>(o1->getUserIndex()) == w.LayerBits(*h1));
+    if (h0 && h1 && !w.Meet(static_cast<uint32_t>(o0->getUserIndex()), static_cast<uint32_t>(o1->getUserIndex()))) {
         if (pair.m_algorithm) {
             btManifoldArray manifolds;
             pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -352,7 +357,7 @@ btDefaultCollisionConstructionInfo CollisionSetup() {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), config(CollisionSetup()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config, *this),
+    : scene(s), config(CollisionSetup()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config, *this),
       triggers(s) {
     pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
@@ -465,13 +470,14 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
             s.object->setUserPointer(&s.handle);
             s.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                         btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            s.object->setUserIndex(static_cast<int>(s.layerBit));
             body->triggers.push_back(&s);
-            body->triggerBits |= s.layerBit;
+            CountLayerBits(*body);
         } else {
             s.placement = Placement::BodySolid;
             s.handle.collider = nullptr;
             body->solids.push_back(&s);
-            body->solidBits |= s.layerBit;
+            CountLayerBits(*body);
         }
         ++bodyColliderCount;
         // The body takes the collider in when it is rebuilt, before the next step or query.
@@ -484,6 +490,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.object = std::make_unique<btCollisionObject>();
     s.object->setCollisionShape(s.shape);
     s.object->setUserPointer(&s.handle);
+    s.object->setUserIndex(static_cast<int>(s.layerBit));
     s.object->setFriction(c.friction);
     s.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                 (s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
@@ -519,6 +526,7 @@ void PhysicsWorld::Impl::CountLayerBits(BodyState& b) {
     for (const ColliderState* s : b.solids) b.solidBits |= s->layerBit;
     b.triggerBits = 0;
     for (const ColliderState* s : b.triggers) b.triggerBits |= s->layerBit;
+    if (b.body) b.body->setUserIndex(static_cast<int>(b.solidBits));
 }
 
 void PhysicsWorld::Impl::PairWithBodies(ColliderState& s) {
@@ -655,6 +663,7 @@ void PhysicsWorld::Impl::Rebuild(BodyState& b) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         b.body = std::make_unique<btRigidBody>(info);
         b.body->setUserPointer(&b.handle);
+        b.body->setUserIndex(static_cast<int>(b.solidBits));
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
     } else {
@@ -1073,6 +1082,7 @@ void PhysicsWorld::OnLayerChanged(SceneObject& object) {
         ColliderState* s = c ? c->state_ : nullptr;
         if (!s || s->layerBit == bit) continue;
         s->layerBit = bit;
+        if (s->object) s->object->setUserIndex(static_cast<int>(bit));
         switch (s->placement) {
             case Placement::None: break;
             case Placement::Static:

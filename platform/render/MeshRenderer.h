@@ -6,8 +6,9 @@
 // Static renderers (unit pieces of the world) are merged into chunk meshes by the front end:
 // mark pieces that never move with isStatic. Moving one still works, it only costs a rebuild
 // of its chunk; after changing its fields at run time (shape, colour, material, visible,
-// isStatic, enabled), call MarkChanged so the front end reads it again. A shared material's
-// colour needs no call: it is applied when drawing.
+// isStatic), call MarkChanged so the front end reads it again; moves (physics' too), switching
+// it or its object on or off and destroying it need no call, nor does a shared material's
+// colour: it is applied when drawing.
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,8 @@ class RenderLists;
 
 enum class MeshShape { Cube, Quad, Sphere, Cylinder };
 
-class MeshRenderer : public Component {
+// Final: the render lists tell renderers among an object's components by their exact type.
+class MeshRenderer final : public Component {
 public:
     MeshShape shape = MeshShape::Cube;
     std::shared_ptr<Material> material;
@@ -36,6 +38,7 @@ public:
 
     ~MeshRenderer() override;
     void OnCreate() override;
+    void OnEnabledChanged() override { MarkChanged(); }
 
     Color EffectiveColor() const { return material ? material->color : color; }
     // The renderer's fields changed: the front end reads it again before the next frame it draws.
@@ -45,8 +48,13 @@ public:
     static std::vector<MeshRenderer*> InScene(const Scene& scene);
 
 private:
+    friend class RenderLists;
+    static constexpr uint32_t kNoPlace = ~0u;
     Listed<MeshRenderer> listed_{this};
     RenderLists* lists_ = nullptr;
+    // Its places in the lists' queue of renderers to read again and in their moving list.
+    uint32_t queuedAt_ = kNoPlace;
+    uint32_t movingAt_ = kNoPlace;
 };
 
 }  // namespace tv

@@ -1,21 +1,52 @@
 #pragma once
 // The renderers of one scene as the front end draws them: static pieces held in a batcher that
-// keeps its chunk meshes, and the list of moving renderers. Renderers join when made and leave
-// when freed; a frame looks only at what changed since the last one (renderers made, freed or
-// marked changed, objects that moved or were switched on or off), never at every renderer.
+// keeps its chunk meshes, and the list of moving renderers with their placements as last read.
+// Renderers join when made and leave when freed; a frame looks only at what changed since the
+// last one (renderers made, freed, marked changed or marked for destruction, objects that moved,
+// physics' quiet moves included, or were switched on or off), never at every renderer.
 // Reach it with scene.System<RenderLists>().
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include <memory>
+
+#include "platform/core/Math.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/render/StaticBatcher.h"
 
 namespace tv {
 
+class Material;
 class MeshRenderer;
 class Scene;
+class Sprite;
+
+// Where a moving renderer is and whether it shows, as the cameras cull it: kept apart from the
+// rest of its reading so a frame's cull walks one small array.
+struct MovingBound {
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+    int layer = 0;
+    // Visible, enabled, on an active object with active parents, not marked for destruction.
+    bool shown = false;
+};
+
+// The rest of a moving renderer's reading: what its draw needs without a look at the renderer.
+struct MovingPiece {
+    Mat4 world{1.0f};
+    // Its material's colour is read when drawing: a shared material changes it without a notice.
+    const Material* material = nullptr;
+    Color color{1.0f};
+    // A textured material's first picture (drawn on every face) and its rectangle of the atlas.
+    const Sprite* picture = nullptr;
+    Color uvRect{0.0f};
+    uint8_t shape = 0;
+    bool unlit = false;
+    // Has a picture of its own (drawn one by one on a quad).
+    bool sprite = false;
+
+    float Alpha() const;
+};
 
 class RenderLists : public SceneSystem {
 public:
@@ -28,6 +59,8 @@ public:
     void OnActiveChanged(SceneObject& object) override;
     // A static piece keeps its layer in its chunk's batches: it is put there again.
     void OnLayerChanged(SceneObject& object) override;
+    // A moving renderer marked for destruction is not drawn in the frame it goes.
+    void OnMarkedForDestruction(SceneObject& object) override;
 
     // Brings the batches and the moving list up to date; returns how many chunks were rebuilt.
     int Update();
@@ -35,6 +68,11 @@ public:
     // Renderers drawn one by one or instanced: not static, or static with a picture. Those that
     // are hidden or switched off are in the list too; the drawer skips them.
     const std::vector<MeshRenderer*>& moving() const { return moving_; }
+    // Their readings, in the same order.
+    const std::vector<MovingBound>& movingBounds() const { return bounds_; }
+    const std::vector<MovingPiece>& movingPieces() const { return pieces_; }
+    // How many of them are shown.
+    size_t shownCount() const { return shown_; }
     size_t staticCount() const { return batcher_.PieceCount(); }
 
     // Renderer side.
@@ -43,14 +81,31 @@ public:
 
 private:
     void NoteSubtree(SceneObject& object);
-    void AddMoving(MeshRenderer& r);
+    // The same below an object that moved: only where renderers were read (they mark their
+    // object and its parents), the rest of the subtree cannot hold one that needs reading.
+    void NoteMovedSubtree(SceneObject& object);
+    void NoteRenderersOf(SceneObject& object);
+    // Its place in the moving list (added there if new).
+    size_t AddMoving(MeshRenderer& r);
     void RemoveMoving(MeshRenderer& r);
+    void ReadMoving(size_t i);
 
     Scene& scene_;
     StaticBatcher batcher_{kChunkSize};
-    std::unordered_set<MeshRenderer*> pending_;
+    // Renderers to read again, each once (freed ones leave a null).
+    std::vector<MeshRenderer*> pending_;
+    std::vector<MeshRenderer*> taken_;
     std::vector<MeshRenderer*> moving_;
-    std::unordered_map<MeshRenderer*, size_t> movingIndex_;
+    std::vector<MovingBound> bounds_;
+    std::vector<MovingPiece> pieces_;
+    // Keeps each reading's material and picture alive, should a renderer's be replaced
+    // without a notice.
+    struct Kept {
+        std::shared_ptr<Material> material;
+        std::shared_ptr<Sprite> picture;
+    };
+    std::vector<Kept> kept_;
+    size_t shown_ = 0;
 };
 
 }  // namespace tv

@@ -190,32 +190,10 @@ void GlSceneDrawer::Draw(Scene& scene) {
         ++lights.count;
     }
 
-    // Each drawn moving renderer is placed once a frame, whatever the number of cameras.
-    // Pieces of one thing lie next to each other in the list: the last parent's state and
-    // placement serve every one of its pieces that follows.
-    placed_.clear();
-    placed_.reserve(lists.moving().size());
-    const SceneObject* lastParent = nullptr;
-    bool parentActive = true;
-    Mat4 parentWorld(1.0f);
-    for (const MeshRenderer* r : lists.moving()) {
-        const SceneObject& o = r->object();
-        if (!r->visible || !r->enabled() || !o.activeSelf() || o.IsDestroyed()) continue;
-        const SceneObject* parent = o.parent();
-        if (parent && parent != lastParent) {
-            lastParent = parent;
-            parentActive = parent->IsActiveInHierarchy();
-            if (parentActive) parentWorld = parent->transform().LocalToWorld();
-        }
-        if (parent && !parentActive) continue;
-        Placed& p = placed_.emplace_back();
-        p.renderer = r;
-        p.world = parent ? Transform::Place(parentWorld, o.transform().LocalMatrix()) : o.transform().LocalMatrix();
-        p.radius = ViewVolume::UnitBoxRadius(p.world);
-        p.layer = r->object().layer();
-        p.clear = r->EffectiveColor().a < 0.99f;
-    }
-    stats_.renderers = static_cast<int>(placed_.size());
+    // The moving renderers are drawn from their placements as last read: only those that
+    // changed, moved or were switched since the last frame were read again.
+    lists_ = &lists;
+    stats_.renderers = static_cast<int>(lists.shownCount());
 
     const std::vector<Camera*> cameras = Camera::InScene(scene);
     cleared_ = Vec3(-1.0f);
@@ -321,29 +299,32 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
     clear_.clear();
     pictures_.clear();
     if (cam.cullingMask != 0) {
-        for (const Placed& p : placed_) {
-            if (!InMask(cam.cullingMask, p.layer)) continue;
-            const Vec3 centre(p.world[3]);
-            if (!volume.SeesSphere(centre, p.radius)) continue;
+        const std::vector<MovingBound>& bounds = lists_->movingBounds();
+        const std::vector<MovingPiece>& pieces = lists_->movingPieces();
+        for (uint32_t i = 0; i < bounds.size(); ++i) {
+            const MovingBound& b = bounds[i];
+            if (!b.shown || !InMask(cam.cullingMask, b.layer)) continue;
+            if (!volume.SeesSphere(b.centre, b.radius)) continue;
             ++stats_.renderersDrawn;
-            if (p.clear) {
-                clear_.emplace_back(glm::length(centre - eye), &p);
-            } else if (p.renderer->sprite) {
-                pictures_.push_back(&p);
+            const MovingPiece& p = pieces[i];
+            if (p.Alpha() < 0.99f) {
+                clear_.emplace_back(glm::length(b.centre - eye), i);
+            } else if (p.sprite) {
+                pictures_.push_back(i);
             } else {
-                opaque_.push_back(&p);
+                opaque_.push_back(i);
             }
         }
     }
     DrawInstanced(opaque_);
     DrawChips(cam);
-    for (const Placed* p : pictures_) DrawRenderer(*p);
+    for (const uint32_t i : pictures_) DrawRenderer(i);
     if (!clear_.empty()) {
         std::sort(clear_.begin(), clear_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const auto& [d, p] : clear_) DrawRenderer(*p);
+        for (const auto& [d, i] : clear_) DrawRenderer(i);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -405,35 +386,31 @@ void GlSceneDrawer::DrawChips(const Camera& cam) {
     stats_.chips = chipCount_;
 }
 
-void GlSceneDrawer::DrawInstanced(const std::vector<const Placed*>& opaque) {
+void GlSceneDrawer::DrawInstanced(const std::vector<uint32_t>& opaque) {
     if (opaque.empty()) return;
+    const std::vector<MovingPiece>& pieces = lists_->movingPieces();
     // Groups by shape and lighting: shapes 0-3 lit, 4-7 unlit.
     constexpr int kGroups = 8;
     std::array<size_t, kGroups + 1> starts{};
-    auto groupOf = [](const MeshRenderer& r) {
-        return static_cast<int>(r.shape) + (r.material && r.material->unlit ? 4 : 0);
-    };
-    for (const Placed* p : opaque) ++starts[groupOf(*p->renderer) + 1];
+    auto groupOf = [](const MovingPiece& p) { return static_cast<int>(p.shape) + (p.unlit ? 4 : 0); };
+    for (const uint32_t i : opaque) ++starts[groupOf(pieces[i]) + 1];
     for (int g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
     instances_.resize(opaque.size());
     // The block textures all live in one atlas: the first textured instance names it.
     std::shared_ptr<Texture> atlas;
     std::array<size_t, kGroups> fill{};
     for (int g = 0; g < kGroups; ++g) fill[g] = starts[g];
-    for (const Placed* p : opaque) {
-        const MeshRenderer* r = p->renderer;
-        GlInstance& out = instances_[fill[groupOf(*r)]++];
-        out.model = p->world;
-        const Material* m = r->material.get();
-        if (m && m->IsTextured()) {
+    for (const uint32_t i : opaque) {
+        const MovingPiece& p = pieces[i];
+        GlInstance& out = instances_[fill[groupOf(p)]++];
+        out.model = p.world;
+        out.uvRect = p.uvRect;
+        if (p.picture) {
             // One picture on every face: a moving piece has no top or bottom of its own.
-            out.tint = Color(1.0f, 1.0f, 1.0f, m->color.a);
-            const Sprite* pic = m->texture ? m->texture.get() : m->topTexture ? m->topTexture.get() : m->bottomTexture.get();
-            out.uvRect = AtlasUv::Rect(pic);
-            if (!atlas) atlas = pic->texture;
+            out.tint = Color(1.0f, 1.0f, 1.0f, p.material->color.a);
+            if (!atlas) atlas = p.picture->texture;
         } else {
-            out.tint = r->EffectiveColor();
-            out.uvRect = AtlasUv::Rect(nullptr);
+            out.tint = p.material ? p.material->color : p.color;
         }
     }
     {
@@ -459,10 +436,10 @@ void GlSceneDrawer::DrawInstanced(const std::vector<const Placed*>& opaque) {
     GlProgram::Set(u_.unlit, 0);
 }
 
-void GlSceneDrawer::DrawRenderer(const Placed& p) {
-    const MeshRenderer& r = *p.renderer;
+void GlSceneDrawer::DrawRenderer(uint32_t i) {
+    const MeshRenderer& r = *lists_->moving()[i];
     const MeshShape shape = r.sprite ? MeshShape::Quad : r.shape;
-    SetWholeDraw(p.world, r.EffectiveColor());
+    SetWholeDraw(lists_->movingPieces()[i].world, r.EffectiveColor());
     GlProgram::Set(u_.unlit, r.material && r.material->unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     if (r.sprite) {

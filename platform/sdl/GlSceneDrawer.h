@@ -22,6 +22,7 @@ namespace tv {
 
 class Camera;
 class MeshRenderer;
+class RenderLists;
 class StarField;
 
 struct DrawStats {
@@ -66,18 +67,11 @@ public:
 
 private:
     struct LightSet;
-    // A moving renderer that draws this frame, placed once for every camera.
-    struct Placed {
-        const MeshRenderer* renderer = nullptr;
-        Mat4 world{1.0f};
-        float radius = 0.0f;
-        int layer = 0;
-        bool clear = false;
-    };
     void DrawCamera(Camera& camera, const LightSet& lights);
-    // Opaque moving renderers the camera sees, one instanced call per shape and lighting.
-    void DrawInstanced(const std::vector<const Placed*>& opaque);
-    void DrawRenderer(const Placed& p);
+    // Opaque moving renderers the camera sees (places in the moving list), one instanced call
+    // per shape and lighting.
+    void DrawInstanced(const std::vector<uint32_t>& opaque);
+    void DrawRenderer(uint32_t i);
     // The lit program's uniforms, looked up once.
     void FindUniforms();
     // The chips of every burst, gathered once a frame and drawn in one call a camera.
@@ -95,10 +89,11 @@ private:
               lightColor = -1, ambient = -1, fog = -1, fogColor = -1, fogStart = -1, fogEnd = -1, uvRect = -1,
               alphaTest = -1, unlit = -1, slotTint = -1, slotUnlit = -1;
     } u_;
+    // The scene's renderer lists while a frame draws.
+    const RenderLists* lists_ = nullptr;
     // Kept between frames so a frame allocates nothing for its lists.
-    std::vector<Placed> placed_;
-    std::vector<const Placed*> opaque_, pictures_;
-    std::vector<std::pair<float, const Placed*>> clear_;
+    std::vector<uint32_t> opaque_, pictures_;
+    std::vector<std::pair<float, uint32_t>> clear_;
     std::array<GlMesh, 4> shapes_;
     GlTextures textures_;
     UiDrawer ui_;

@@ -7,6 +7,8 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderLists.h"
 
@@ -130,6 +132,152 @@ TEST_F(RenderListsTest, FreedMovingRenderersLeaveTheList) {
     scene().Destroy(*mover);
     engine.RunFrame(1.0f / 60.0f);
     EXPECT_TRUE(lists().moving().empty());
+}
+
+// Every moving renderer's reading is what reading it afresh would give.
+::testing::AssertionResult ReadingsAreFresh(const tv::RenderLists& lists) {
+    size_t shown = 0;
+    for (size_t i = 0; i < lists.moving().size(); ++i) {
+        const tv::MeshRenderer& r = *lists.moving()[i];
+        const tv::SceneObject& o = r.object();
+        const tv::MovingBound& b = lists.movingBounds()[i];
+        const tv::MovingPiece& p = lists.movingPieces()[i];
+        const bool showing = r.visible && r.IsActive() && !o.IsDestroyed();
+        if (b.shown != showing) {
+            return ::testing::AssertionFailure() << o.Path() << (showing ? " is left hidden" : " is still shown");
+        }
+        if (!showing) continue;
+        ++shown;
+        const tv::Mat4 world = o.transform().LocalToWorld();
+        if (p.world != world || b.centre != tv::Vec3(world[3])) {
+            return ::testing::AssertionFailure() << o.Path() << " is drawn where it was, not where it is";
+        }
+        if (b.layer != o.layer()) return ::testing::AssertionFailure() << o.Path() << " keeps its old layer";
+        if (p.material != r.material.get() || p.color != r.color || p.shape != static_cast<uint8_t>(r.shape)) {
+            return ::testing::AssertionFailure() << o.Path() << " keeps its old look";
+        }
+    }
+    if (shown != lists.shownCount()) {
+        return ::testing::AssertionFailure() << lists.shownCount() << " counted as shown, " << shown << " are";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Moving renderers are read again only when told of a change; whatever the change, the
+// reading the drawer uses must match the renderer, in the frame of the change.
+TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) {
+    struct World {
+        tv::SceneObject* holder = nullptr;
+        tv::SceneObject* arm = nullptr;
+        tv::SceneObject* other = nullptr;
+        tv::SceneObject* body = nullptr;
+        tv::MeshRenderer* armRenderer = nullptr;
+    };
+    const struct {
+        const char* what;
+        std::function<void(RenderListsTest&, World&)> change;
+        // A second change after the first was read (null: none).
+        std::function<void(RenderListsTest&, World&)> then;
+    } cases[] = {
+        {"moved itself", [](RenderListsTest& f, World&) { f.mover->transform().SetPosition({3, 4, 5}); }, nullptr},
+        {"its parent moved and turned",
+         [](RenderListsTest&, World& w) {
+             w.holder->transform().SetPosition({-2, 1, 7});
+             w.holder->transform().SetEulerAngles({0, 40, 0});
+         },
+         nullptr},
+        {"its parent scaled", [](RenderListsTest&, World& w) { w.holder->transform().SetLocalScale({2, 2, 2}); }, nullptr},
+        {"moved by physics (falling)", [](RenderListsTest&, World&) {}, nullptr},
+        {"disabled", [](RenderListsTest& f, World&) { f.moverRenderer->SetEnabled(false); }, nullptr},
+        {"disabled and enabled again", [](RenderListsTest& f, World&) { f.moverRenderer->SetEnabled(false); },
+         [](RenderListsTest& f, World&) { f.moverRenderer->SetEnabled(true); }},
+        {"its object switched off", [](RenderListsTest& f, World&) { f.mover->SetActive(false); }, nullptr},
+        {"its parent switched off and moved, then on",
+         [](RenderListsTest&, World& w) {
+             w.holder->SetActive(false);
+             w.holder->transform().SetPosition({9, 9, 9});
+         },
+         [](RenderListsTest&, World& w) { w.holder->SetActive(true); }},
+        {"its parent marked for destruction", [](RenderListsTest& f, World& w) { f.scene().Destroy(*w.holder); },
+         nullptr},
+        {"hidden, with a notice",
+         [](RenderListsTest& f, World&) {
+             f.moverRenderer->visible = false;
+             f.moverRenderer->MarkChanged();
+         },
+         nullptr},
+        {"given a material and a shape, with a notice",
+         [](RenderListsTest&, World& w) {
+             w.armRenderer->material = std::make_shared<tv::Material>();
+             w.armRenderer->shape = tv::MeshShape::Sphere;
+             w.armRenderer->MarkChanged();
+         },
+         nullptr},
+        {"moved to another layer", [](RenderListsTest&, World& w) { w.arm->SetLayer(5); }, nullptr},
+        {"moved under a new parent, which then moves",
+         [](RenderListsTest&, World& w) { w.arm->SetParent(w.other); },
+         [](RenderListsTest&, World& w) { w.other->transform().SetPosition({0, 6, 0}); }},
+        {"another moving renderer freed", [](RenderListsTest& f, World&) { f.scene().Destroy(*f.mover); },
+         [](RenderListsTest&, World& w) { w.holder->transform().SetPosition({1, 1, 1}); }},
+        {"made static", [](RenderListsTest&, World& w) {
+             w.armRenderer->isStatic = true;
+             w.armRenderer->MarkChanged();
+         },
+         [](RenderListsTest&, World& w) { w.holder->transform().SetPosition({4, 0, 0}); }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        World w;
+        w.holder = &scene().CreateObject("Holder");
+        w.arm = &scene().CreateObject("Arm", w.holder);
+        w.arm->transform().SetLocalPosition({0.5f, 1, 0});
+        w.armRenderer = &w.arm->AddComponent<tv::MeshRenderer>();
+        w.other = &scene().CreateObject("Other");
+        w.other->transform().SetPosition({-5, 0, 0});
+        w.body = &scene().CreateObject("Body");
+        w.body->transform().SetPosition({0, 20, 0});
+        w.body->AddComponent<tv::SphereCollider>();
+        w.body->AddComponent<tv::RigidBody>();
+        tv::SceneObject& model = scene().CreateObject("Model", w.body);
+        model.transform().SetLocalPosition({0, 0.5f, 0});
+        model.AddComponent<tv::MeshRenderer>();
+        engine.RunFrame(1.0f / 60.0f);
+        lists().Update();
+        const tv::Vec3 bodyWas = model.transform().position();
+        ASSERT_TRUE(ReadingsAreFresh(lists())) << c.what << ", before the change";
+
+        c.change(*this, w);
+        lists().Update();
+        EXPECT_TRUE(ReadingsAreFresh(lists())) << c.what << ", in the frame of the change";
+        for (int frame = 0; frame < 3; ++frame) {
+            engine.RunFrame(1.0f / 60.0f);
+            lists().Update();
+            EXPECT_TRUE(ReadingsAreFresh(lists())) << c.what << ", frame " << frame + 1 << " after";
+        }
+        if (c.then) {
+            c.then(*this, w);
+            engine.RunFrame(1.0f / 60.0f);
+            lists().Update();
+            EXPECT_TRUE(ReadingsAreFresh(lists())) << c.what << ", after the second change";
+        }
+        EXPECT_LT(model.transform().position().y, bodyWas.y - 0.01f) << "the body falls meanwhile";
+    }
+}
+
+TEST_F(RenderListsTest, AStaticPieceMovedUnderANewParentFollowsThatParent) {
+    tv::SceneObject& other = scene().CreateObject("Other");
+    pieces[3]->object().SetParent(&other);
+    engine.RunFrame(1.0f / 60.0f);
+    lists().Update();
+    // The far piece's chunk is rebuilt when its new parent moves, and it moves along.
+    other.transform().SetPosition({0, 50, 0});
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_GE(lists().Update(), 1);
+    bool found = false;
+    for (const auto& [key, chunk] : lists().batcher().chunks()) {
+        if (key[1] >= 1) found = true;
+    }
+    EXPECT_TRUE(found) << "the piece's batch moved up with its new parent";
 }
 
 }  // namespace

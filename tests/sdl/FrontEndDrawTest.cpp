@@ -27,6 +27,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollArea.h"
 #include "sdl/UnderDisplay.h"
 
 #pragma GCC diagnostic push
@@ -208,6 +209,49 @@ TEST_F(FrontEndDraw, SkyLitCubeAndUiImageWhereTheirRectanglesSay) {
     EXPECT_TRUE(Near(p.At(70, 720 - 140), kSky)) << "above the image";
 }
 
+// The canvas drawer walks down each canvas carrying the frame above, the scroll offset and the
+// clip: content moved up by its scroll area shows only inside the area, and a picture under an
+// object with no frame of its own is placed by the frame above that object.
+TEST_F(FrontEndDraw, ScrolledContentShowsOnlyInsideItsAreaAndMovesWithTheOffset) {
+    TV_NEED_DISPLAY();
+    AddCamera("camera", {0, 0, -4}, kSky);
+    tv::SceneObject& canvasObject = scene().CreateObject("canvas");
+    canvasObject.AddComponent<tv::Canvas>();
+    auto frame = [&](tv::SceneObject& parent, const char* name, tv::Vec2 anchor, tv::Vec2 pos, tv::Vec2 size) -> auto& {
+        tv::SceneObject& o = scene().CreateObject(name, &parent);
+        auto& rect = o.AddComponent<tv::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+        rect.position = pos;
+        rect.size = size;
+        return rect;
+    };
+    auto picture = [&](tv::SceneObject& parent, const char* name, tv::Vec2 pos, tv::Vec2 size, tv::Color color) {
+        frame(parent, name, {0, 1}, pos, size).object().AddComponent<tv::Image>().color = color;
+    };
+    // The area: x 100..400, y 100..300 from the bottom. Its content hangs from the area's top,
+    // 600 tall, and is moved up by 250.
+    auto& areaRect = frame(canvasObject, "area", {0, 0}, {100, 100}, {300, 200});
+    auto& area = areaRect.object().AddComponent<tv::ScrollArea>();
+    auto& content = frame(areaRect.object(), "content", {0, 1}, {0, 0}, {300, 600});
+    area.content = tv::Ref<tv::RectTransform>(&content);
+    tv::SceneObject& group = scene().CreateObject("group", &content.object());
+    // Content tops at y 300 + 250 = 550 once scrolled.
+    picture(content.object(), "above", {0, 0}, {300, 100}, {1, 1, 0, 1});     // y 450..550: above the area
+    picture(content.object(), "inside", {0, -300}, {150, 100}, {1, 0, 0, 1}); // y 150..250
+    picture(group, "grouped", {160, -320}, {140, 30}, {0, 1, 0, 1});          // y 200..230, from content
+    picture(content.object(), "edge", {160, -420}, {140, 100}, {0, 0, 1, 1}); // y 30..130: over the bottom edge
+    Probe().onFrame = [&](int) { area.SetOffset(250.0f); };
+
+    const Picture p = Shoot(3);
+    auto at = [&](int x, int y) { return p.At(x, 720 - y); };
+    EXPECT_FLOAT_EQ(area.offset(), 250.0f);
+    EXPECT_TRUE(Near(at(150, 500), kSky)) << "scrolled above the area: clipped";
+    EXPECT_TRUE(Near(at(175, 200), {1, 0, 0, 1})) << "scrolled into the area";
+    EXPECT_TRUE(Near(at(330, 215), {0, 1, 0, 1})) << "placed by the content's frame through the group";
+    EXPECT_TRUE(Near(at(330, 115), {0, 0, 1, 1})) << "the part inside the area";
+    EXPECT_TRUE(Near(at(330, 60), kSky)) << "the part below the area: clipped";
+}
+
 TEST_F(FrontEndDraw, SceneFileDrawsItsSkyCubeImageAndText) {
     TV_NEED_DISPLAY();
     const std::string root = tv::AssetFiles::Root();
@@ -250,6 +294,42 @@ TEST_F(FrontEndDraw, CamerasDrawByDepthWithTheirOwnFogMaskAndClearMode) {
     EXPECT_LT(p.At(400, 360).g, 0.3f);
     EXPECT_TRUE(Near(p.At(880, 360), {1, 0, 1, 1})) << "the other camera draws its layer in fog";
     EXPECT_TRUE(tv::RenderSettings::fog) << "the hook put fog back after its camera";
+}
+
+// Moving renderers are drawn from what was read of them when they last changed: each kind of
+// change made in the frame that is shot must show in that very frame.
+TEST_F(FrontEndDraw, MovingRenderersShowEveryChangeInTheFrameItIsMade) {
+    TV_NEED_DISPLAY();
+    tv::RenderSettings::fog = false;
+    AddCamera("camera", {0, 0, -8}, kSky);
+    AddSun({0, 0, 0});
+    const tv::Color red{0.9f, 0.1f, 0.1f, 1}, green{0.1f, 0.9f, 0.1f, 1}, blue{0.1f, 0.1f, 0.9f, 1};
+    // Off to the left, out of view until its parent brings it in.
+    tv::SceneObject& holder = scene().CreateObject("holder");
+    holder.transform().SetPosition({-30, 0, 0});
+    tv::SceneObject& arm = scene().CreateObject("arm", &holder);
+    arm.AddComponent<tv::MeshRenderer>().color = red;
+    tv::MeshRenderer& disabled = AddShape(tv::MeshShape::Cube, {2.5f, 0, 0}, green);
+    tv::MeshRenderer& doomed = AddShape(tv::MeshShape::Cube, {-2.5f, 0, 0}, blue);
+    tv::MeshRenderer& tinted = AddShape(tv::MeshShape::Cube, {0, 2.5f, 0}, red);
+    tinted.material = std::make_shared<tv::Material>();
+    tinted.material->color = red;
+    tv::MeshRenderer& recoloured = AddShape(tv::MeshShape::Cube, {0, -2.5f, 0}, red);
+    Probe().onFrame = [&](int frame) {
+        if (frame != 3) return;
+        holder.transform().SetPosition({0, 0, 0});
+        disabled.SetEnabled(false);
+        scene().Destroy(doomed.object());
+        tinted.material->color = green;
+        recoloured.color = blue;
+        recoloured.MarkChanged();
+    };
+    const Picture p = Shoot(3);
+    EXPECT_GT(p.At(640, 360).r, 0.5f) << "the arm came into view with its parent";
+    EXPECT_TRUE(Near(p.At(640 + 200, 360), kSky)) << "the disabled cube is not drawn";
+    EXPECT_TRUE(Near(p.At(640 - 200, 360), kSky)) << "the cube marked for destruction is not drawn";
+    EXPECT_GT(p.At(640, 360 - 200).g, 0.5f) << "the shared material's new colour shows";
+    EXPECT_GT(p.At(640, 360 + 200).b, 0.5f) << "the renderer's own new colour shows";
 }
 
 TEST_F(FrontEndDraw, StaticPiecesShareFewDrawCallsAndFollowTheirMaterial) {
