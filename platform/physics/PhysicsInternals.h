@@ -332,8 +332,8 @@ struct PhysicsWorld::Impl {
     // boxes (see PieceContactAlgorithm, BoxContactAlgorithm, CompoundContactAlgorithm).
     PieceContactAlgorithm::CreateFunc pieceContacts;
     BoxContactAlgorithm::CreateFunc boxContacts;
-    CompoundContactAlgorithm::CreateFunc bodyContacts{false};
-    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true};
+    CompoundContactAlgorithm::CreateFunc bodyContacts{false, pieceContacts};
+    CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
     LayerDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
