@@ -20,6 +20,9 @@ constexpr float kSkin = 0.002f;
 // walking body, a cell further on at most, find them gathered already. Bodies walk level: up
 // and down only what the sweep spans is gathered.
 constexpr int kNearCells[3] = {1, 0, 1};
+// How far beyond its cells a gathered range reaches for the other statics, for the rounding in
+// working out a sweep's cells.
+constexpr float kCellRoom = 0.01f;
 
 // Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
 // only surfaces that face against the move.
@@ -47,6 +50,14 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
+    // A hit on a static worked out here, judged as needsCollision and addSingleResult judge it
+    // from what the static's own state holds; its Bullet object and proxy are not read.
+    void AddStaticHit(const ColliderState& s, const UprightSweep::Hit& hit) {
+        if (s.trigger || !world.Meet(bodyBits, s.layerBit) || hit.normal.dot(dir) > -0.1f) return;
+        btCollisionWorld::LocalConvexResult r(s.object.get(), nullptr, hit.normal, hit.point, hit.fraction);
+        ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+
     const PhysicsWorld::Impl& world;
     const BodyState& body;
     // The moving body's layers, read once for the whole sweep.
@@ -54,23 +65,32 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 dir;
 };
 
-// Hands each static the rays' tree holds in the box to `visit`.
+// Hands each leaf the rays' tree holds in the box to `visit`.
 template <class F>
 struct LeafVisitor : btDbvt::ICollide {
     explicit LeafVisitor(F& f) : visit(f) {}
-    void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override { visit(*leaf); }
     F& visit;
 };
+
+// A static as a move's sweep reads it, the closed form's view of a box worked out once.
+NearPieces::Entry EntryOf(ColliderState& s) {
+    NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
+    if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+    return e;
+}
 
 }  // namespace
 
 const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi) {
-    bool holds = near.gridVersion == gridVersion;
+    bool holds = near.staticsVersion == staticsVersion;
     for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
     if (holds) return near;
     near.cells.clear();
     near.pieces.clear();
-    near.gridVersion = gridVersion;
+    near.staticBoxes.clear();
+    near.statics.clear();
+    near.staticsVersion = staticsVersion;
     for (int i = 0; i < 3; ++i) {
         near.lo[i] = lo[i] - kNearCells[i];
         near.hi[i] = hi[i] + kNearCells[i];
@@ -78,11 +98,22 @@ const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGr
     // Cell centres as the box's corners: exactly the cells of the range.
     const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
     grid.ForEachIn(from, to, [&near](ColliderState& s) {
-        NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
-        if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
         near.cells.push_back(s.gridCell);
-        near.pieces.push_back(e);
+        near.pieces.push_back(EntryOf(s));
     });
+    // The other statics reaching into the cells themselves, with room for rounding: a sweep whose
+    // box lies in these cells can meet no other.
+    if (rayStatics.m_root) {
+        const btVector3 room(0.5f + kCellRoom, 0.5f + kCellRoom, 0.5f + kCellRoom);
+        const btVector3 boxLo = btVector3(near.lo[0], near.lo[1], near.lo[2]) - room;
+        const btVector3 boxHi = btVector3(near.hi[0], near.hi[1], near.hi[2]) + room;
+        auto keep = [&near](const btDbvtNode& leaf) {
+            near.staticBoxes.push_back(leaf.volume);
+            near.statics.push_back(EntryOf(*static_cast<ColliderState*>(leaf.data)));
+        };
+        LeafVisitor leaves(keep);
+        rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(boxLo, boxHi), leaves);
+    }
     return near;
 }
 
@@ -122,12 +153,8 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
             // A miss, the usual outcome, leaves the static's own state unread.
             if (outcome == UprightSweep::Outcome::Miss) return;
-            btCollisionObject& o = *other.object;
-            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (hit.fraction >= sweep.m_closestHitFraction) return;
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-            sweep.addSingleResult(r, true);
+            if (outcome == UprightSweep::Outcome::Unsure) return test(*other.object, other.shape);
+            if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(other, hit);
         };
         // The pieces of the cells the sweep's box touches.
         PieceGrid::Cell first{}, last{};
@@ -145,15 +172,15 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
             else meetUpright(*e.state, e.piece);
         }
-        // Other statics: boxes standing upright (scattered resources, turned about the vertical)
-        // in closed form too.
-        auto visitStatic = [&](ColliderState& other) {
-            btCollisionObject& o = *other.object;
-            if (!upright.valid() || other.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, other.shape);
-            meetUpright(other, UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()));
-        };
-        LeafVisitor leaves(visitStatic);
-        rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
+        // Other statics whose boxes the sweep's box meets: boxes standing upright (scattered
+        // resources, turned about the vertical) in closed form too.
+        const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
+        for (size_t i = 0; i < near.statics.size(); ++i) {
+            if (!Intersect(near.staticBoxes[i], swept)) continue;
+            const NearPieces::Entry& e = near.statics[i];
+            if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
+            else meetUpright(*e.state, e.piece);
+        }
         for (const BodyBox& o : bodyBoxes) {
             if (o.body != &b && TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) test(*o.body->body, o.body->body->getCollisionShape());
         }
