@@ -11,17 +11,118 @@
 
 namespace tv {
 
+namespace {
+
+bool UprightCore(const btCollisionShape& shape) {
+    const int type = shape.getShapeType();
+    return type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE;
+}
+
+// The child's box and the other's as Bullet's compound algorithm tests them before stepping the
+// child (`grown` by the closest-point reach) and before letting it go (not grown).
+struct Boxes {
+    bool meet = false;
+    bool meetGrown = false;
+};
+
+Boxes MeetOf(const btCollisionShape& child, const btTransform& childPose, const btVector3& otherLo,
+             const btVector3& otherHi, btScalar grow) {
+    btVector3 lo, hi;
+    child.getAabb(childPose, lo, hi);
+    Boxes b;
+    b.meet = TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
+    if (grow > 0) {
+        const btVector3 by(grow, grow, grow);
+        const btVector3 grownLo = lo - by, grownHi = hi + by;
+        b.meetGrown = TestAabbAgainstAabb2(grownLo, grownHi, otherLo, otherHi);
+    } else {
+        b.meetGrown = b.meet;
+    }
+    return b;
+}
+
+// Points the result at the child for a step of it, and back afterwards.
+class ChildResult {
+public:
+    ChildResult(btManifoldResult* result, const btCollisionObjectWrapper* bodyWrap,
+                const btCollisionObjectWrapper* childWrap, int index)
+        : result_(result), bodyFirst_(result->getBody0Internal() == bodyWrap->getCollisionObject()) {
+        if (bodyFirst_) {
+            kept_ = result->getBody0Wrap();
+            result->setBody0Wrap(childWrap);
+            result->setShapeIdentifiersA(-1, index);
+        } else {
+            kept_ = result->getBody1Wrap();
+            result->setBody1Wrap(childWrap);
+            result->setShapeIdentifiersB(-1, index);
+        }
+    }
+    ~ChildResult() {
+        if (bodyFirst_) result_->setBody0Wrap(kept_);
+        else result_->setBody1Wrap(kept_);
+    }
+    ChildResult(const ChildResult&) = delete;
+    ChildResult& operator=(const ChildResult&) = delete;
+
+private:
+    btManifoldResult* result_;
+    bool bodyFirst_;
+    const btCollisionObjectWrapper* kept_;
+};
+
+// A step of a closest-point query, with an algorithm of its own made for it, as Bullet does.
+void QueryStep(btDispatcher* dispatcher, const btCollisionObjectWrapper* childWrap,
+               const btCollisionObjectWrapper* otherWrap, const btDispatcherInfo& dispatchInfo,
+               btManifoldResult* resultOut) {
+    btCollisionAlgorithm* query = dispatcher->findAlgorithm(childWrap, otherWrap, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
+    query->processCollision(childWrap, otherWrap, dispatchInfo, resultOut);
+    query->~btCollisionAlgorithm();
+    dispatcher->freeCollisionAlgorithm(query);
+}
+
+}  // namespace
+
 btCollisionAlgorithm* CompoundContactAlgorithm::CreateFunc::CreateCollisionAlgorithm(
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
     const btCollisionObjectWrapper* body1Wrap) {
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundContactAlgorithm));
-    return new (mem) CompoundContactAlgorithm(ci, body0Wrap, body1Wrap, m_swapped);
+    return new (mem) CompoundContactAlgorithm(ci, body0Wrap, body1Wrap, m_swapped, pieces);
 }
 
 CompoundContactAlgorithm::CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* body0Wrap,
-                                                   const btCollisionObjectWrapper* body1Wrap, bool swapped)
-    : btCompoundCollisionAlgorithm(ci, body0Wrap, body1Wrap, swapped) {}
+                                                   const btCollisionObjectWrapper* body1Wrap, bool swapped,
+                                                   PieceContactAlgorithm::CreateFunc& pieces)
+    : btCompoundCollisionAlgorithm(ci, body0Wrap, body1Wrap, swapped), pieces_(pieces) {
+    const btCollisionObjectWrapper* bodyWrap = swapped ? body1Wrap : body0Wrap;
+    const btCollisionObjectWrapper* otherWrap = swapped ? body0Wrap : body1Wrap;
+    const auto* compound = static_cast<const btCompoundShape*>(bodyWrap->getCollisionShape());
+    // Bullet made the core's child algorithm already, still without a manifold; it is played
+    // here instead.
+    if (!compound->getDynamicAabbTree() && compound->getNumChildShapes() == 1 && m_childCollisionAlgorithms.size() == 1 &&
+        UprightCore(*compound->getChildShape(0)) && otherWrap->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+        m_childCollisionAlgorithms[0] && !m_sharedManifold) {
+        m_childCollisionAlgorithms[0]->~btCollisionAlgorithm();
+        m_dispatcher->freeCollisionAlgorithm(m_childCollisionAlgorithms[0]);
+        m_childCollisionAlgorithms[0] = nullptr;
+        oneCore_ = true;
+        coreMet_ = true;
+    }
+}
+
+CompoundContactAlgorithm::~CompoundContactAlgorithm() { DropCore(); }
+
+void CompoundContactAlgorithm::DropCore() {
+    if (coreManifold_) m_dispatcher->releaseManifold(coreManifold_);
+    coreManifold_ = nullptr;
+    coreMet_ = false;
+    mayHoldPoints_ = false;
+}
+
+void CompoundContactAlgorithm::getAllContactManifolds(btManifoldArray& manifoldArray) {
+    if (coreManifold_) manifoldArray.push_back(coreManifold_);
+    btCompoundCollisionAlgorithm::getAllContactManifolds(manifoldArray);
+}
 
 void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
                                                 const btCollisionObjectWrapper* body1Wrap,
@@ -29,13 +130,30 @@ void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btCollisionObjectWrapper* bodyWrap = m_isSwapped ? body1Wrap : body0Wrap;
     const btCollisionObjectWrapper* otherWrap = m_isSwapped ? body0Wrap : body1Wrap;
     const auto* compound = static_cast<const btCompoundShape*>(bodyWrap->getCollisionShape());
+    const bool changed = compound->getUpdateRevision() != m_compoundShapeRevision;
+    if (oneCore_ && !changed) {
+        StepCore(bodyWrap, otherWrap, dispatchInfo, resultOut);
+        return;
+    }
+    if (oneCore_) {
+        // The compound changed: Bullet's algorithm makes its children anew, as it would.
+        DropCore();
+        oneCore_ = false;
+    }
     const int count = m_childCollisionAlgorithms.size();
-    if (compound->getDynamicAabbTree() || compound->getUpdateRevision() != m_compoundShapeRevision ||
-        count != compound->getNumChildShapes() || count > kMaxChildren || resultOut->m_closestPointDistanceThreshold > 0 ||
+    if (changed || compound->getDynamicAabbTree() || count != compound->getNumChildShapes() || count > kMaxChildren ||
         gCompoundChildShapePairCallback || bodyWrap->m_preTransform) {
         btCompoundCollisionAlgorithm::processCollision(body0Wrap, body1Wrap, dispatchInfo, resultOut);
         return;
     }
+    StepChildren(bodyWrap, otherWrap, dispatchInfo, resultOut);
+}
+
+void CompoundContactAlgorithm::StepChildren(const btCollisionObjectWrapper* bodyWrap,
+                                            const btCollisionObjectWrapper* otherWrap,
+                                            const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    const auto* compound = static_cast<const btCompoundShape*>(bodyWrap->getCollisionShape());
+    const int count = m_childCollisionAlgorithms.size();
     // First the children's old points are brought up to date, as Bullet's algorithm does.
     for (int i = 0; i < count; ++i) {
         if (!m_childCollisionAlgorithms[i]) continue;
@@ -50,39 +168,31 @@ void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* 
         }
     }
     manifolds_.resize(0);
-    // Then each child whose box meets the other's is tested; the rest let their pair go, after
-    // all were tested, so manifolds come and go in Bullet's order.
+    // Then each child whose box meets the other's is stepped; the rest let their pair go, after
+    // all were stepped, so manifolds come and go in Bullet's order.
     btVector3 otherLo, otherHi;
     otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherLo, otherHi);
     const btTransform& bodyPose = bodyWrap->getWorldTransform();
-    const bool bodyFirst = resultOut->getBody0Internal() == bodyWrap->getCollisionObject();
+    const btScalar grow = resultOut->m_closestPointDistanceThreshold;
     bool apart[kMaxChildren];
     for (int i = 0; i < count; ++i) {
         const btCollisionShape* child = compound->getChildShape(i);
         const btTransform& local = compound->getChildTransform(i);
         const btTransform childPose = bodyPose * local;
-        btVector3 lo, hi;
-        child->getAabb(childPose, lo, hi);
-        apart[i] = !TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
-        if (apart[i]) continue;
+        const Boxes boxes = MeetOf(*child, childPose, otherLo, otherHi, grow);
+        apart[i] = !boxes.meet;
+        if (!boxes.meetGrown) continue;
         btCollisionObjectWrapper childWrap(bodyWrap, child, bodyWrap->getCollisionObject(), childPose, local, -1, i);
+        const ChildResult pointed(resultOut, bodyWrap, &childWrap, i);
+        if (grow > 0) {
+            QueryStep(m_dispatcher, &childWrap, otherWrap, dispatchInfo, resultOut);
+            continue;
+        }
         if (!m_childCollisionAlgorithms[i]) {
             m_childCollisionAlgorithms[i] =
                 m_dispatcher->findAlgorithm(&childWrap, otherWrap, m_sharedManifold, BT_CONTACT_POINT_ALGORITHMS);
         }
-        const btCollisionObjectWrapper* kept;
-        if (bodyFirst) {
-            kept = resultOut->getBody0Wrap();
-            resultOut->setBody0Wrap(&childWrap);
-            resultOut->setShapeIdentifiersA(-1, i);
-        } else {
-            kept = resultOut->getBody1Wrap();
-            resultOut->setBody1Wrap(&childWrap);
-            resultOut->setShapeIdentifiersB(-1, i);
-        }
         m_childCollisionAlgorithms[i]->processCollision(&childWrap, otherWrap, dispatchInfo, resultOut);
-        if (bodyFirst) resultOut->setBody0Wrap(kept);
-        else resultOut->setBody1Wrap(kept);
     }
     for (int i = 0; i < count; ++i) {
         if (!apart[i] || !m_childCollisionAlgorithms[i]) continue;
@@ -90,6 +200,48 @@ void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* 
         m_dispatcher->freeCollisionAlgorithm(m_childCollisionAlgorithms[i]);
         m_childCollisionAlgorithms[i] = nullptr;
     }
+}
+
+void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap,
+                                        const btCollisionObjectWrapper* otherWrap,
+                                        const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
+    const auto* compound = static_cast<const btCompoundShape*>(bodyWrap->getCollisionShape());
+    // The old points brought up to date, unless there are none.
+    if (mayHoldPoints_ && coreManifold_->getNumContacts()) {
+        resultOut->setPersistentManifold(coreManifold_);
+        resultOut->refreshContactPoints();
+        resultOut->setPersistentManifold(nullptr);
+    }
+    btVector3 otherLo, otherHi;
+    otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherLo, otherHi);
+    const btCollisionShape* child = compound->getChildShape(0);
+    const btTransform& local = compound->getChildTransform(0);
+    const btTransform childPose = bodyWrap->getWorldTransform() * local;
+    const btScalar grow = resultOut->m_closestPointDistanceThreshold;
+    const Boxes boxes = MeetOf(*child, childPose, otherLo, otherHi, grow);
+    if (boxes.meetGrown) {
+        btCollisionObjectWrapper childWrap(bodyWrap, child, bodyWrap->getCollisionObject(), childPose, local, -1, 0);
+        const ChildResult pointed(resultOut, bodyWrap, &childWrap, 0);
+        if (grow > 0) {
+            QueryStep(m_dispatcher, &childWrap, otherWrap, dispatchInfo, resultOut);
+        } else {
+            coreMet_ = true;
+            PieceContactAlgorithm::Held held;
+            // The child's first step makes its manifold, between the body and the box.
+            if (!coreManifold_) {
+                coreManifold_ = m_dispatcher->getNewManifold(bodyWrap->getCollisionObject(), otherWrap->getCollisionObject());
+                coreReach_ = coreManifold_->getContactBreakingThreshold();
+                held.justMade = true;
+            }
+            held.manifold = coreManifold_;
+            held.reach = coreReach_;
+            held.empty = !mayHoldPoints_;
+            if (PieceContactAlgorithm::Step(pieces_, m_dispatcher, held, &childWrap, otherWrap, dispatchInfo, resultOut)) {
+                mayHoldPoints_ = coreManifold_->getNumContacts() > 0;
+            }
+        }
+    }
+    if (!boxes.meet && coreMet_) DropCore();
 }
 
 }  // namespace tv

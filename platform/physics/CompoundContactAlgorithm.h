@@ -2,31 +2,60 @@
 // Contacts of a body (a compound of its colliders) with a box: Bullet's compound algorithm,
 // its steps taken in the same order with the same results, each child's box and the other's
 // worked out once a step instead of twice. A walking body meets a dozen pieces a step this way.
-// Compounds with a child tree, changed compounds and closest-point queries go to Bullet's own.
+// A body of one capsule or ball on a box keeps that pair's manifold itself and steps it as
+// PieceContactAlgorithm would as its child, without a child algorithm between: most such
+// pairs are apart, and then neither a child nor an empty manifold is read.
+// Compounds with a child tree and changed compounds go to Bullet's own.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
+#include "platform/physics/PieceContactAlgorithm.h"
 
 namespace tv {
 
 class CompoundContactAlgorithm : public btCompoundCollisionAlgorithm {
 public:
-    // Register for (compound, box) with `swapped` false and (box, compound) with it true. The
-    // collision configuration's pool must hold elements of sizeof(CompoundContactAlgorithm).
+    // Register for (compound, box) with `swapped` false and (box, compound) with it true, and
+    // with the creator registered for capsules and balls on boxes. The collision
+    // configuration's pool must hold elements of sizeof(CompoundContactAlgorithm).
     struct CreateFunc : btCollisionAlgorithmCreateFunc {
-        explicit CreateFunc(bool swapped) { m_swapped = swapped; }
+        CreateFunc(bool swapped, PieceContactAlgorithm::CreateFunc& pieces) : pieces(pieces) { m_swapped = swapped; }
         btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
                                                        const btCollisionObjectWrapper* body0Wrap,
                                                        const btCollisionObjectWrapper* body1Wrap) override;
+        PieceContactAlgorithm::CreateFunc& pieces;
     };
 
     CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
-                             const btCollisionObjectWrapper* body1Wrap, bool swapped);
+                             const btCollisionObjectWrapper* body1Wrap, bool swapped,
+                             PieceContactAlgorithm::CreateFunc& pieces);
+    ~CompoundContactAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+    void getAllContactManifolds(btManifoldArray& manifoldArray) override;
 
 private:
     // The most children handled here; a body has a collider or a few.
     static constexpr int kMaxChildren = 8;
+
+    // Bullet's compound steps over every child.
+    void StepChildren(const btCollisionObjectWrapper* bodyWrap, const btCollisionObjectWrapper* otherWrap,
+                      const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
+    // The same for the one core, its child algorithm played here.
+    void StepCore(const btCollisionObjectWrapper* bodyWrap, const btCollisionObjectWrapper* otherWrap,
+                  const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
+    // Lets the core's pair go, as its child algorithm's end would.
+    void DropCore();
+
+    PieceContactAlgorithm::CreateFunc& pieces_;
+    // Playing the child algorithm of a body of one capsule or ball: whether it stands (the
+    // boxes met since they last parted), its manifold once made, and whether that may hold
+    // points (only this adds them).
+    bool oneCore_ = false;
+    bool coreMet_ = false;
+    bool mayHoldPoints_ = false;
+    btPersistentManifold* coreManifold_ = nullptr;
+    btScalar coreReach_ = 0;
     // Kept between steps so reading the manifolds allocates nothing.
     btManifoldArray manifolds_;
 };

@@ -33,7 +33,28 @@ public:
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
 
+    // One step of this algorithm on a manifold of the caller's (made by `dispatcher`, its first
+    // body the shape's), with `creator`'s settings.
+    struct Held {
+        btPersistentManifold* manifold = nullptr;
+        // The manifold's contact breaking threshold.
+        btScalar reach = 0;
+        // Made for this step, as on a pair's first step: Bullet's convex algorithm runs then.
+        bool justMade = false;
+        // Known to hold no points: then a pair surely out of reach leaves it unread.
+        bool empty = false;
+    };
+    // Whether the manifold was read or written; when not it is as it was.
+    static bool Step(CreateFunc& creator, btDispatcher* dispatcher, const Held& held,
+                     const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
+                     const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
+
 private:
+    // The closed-form part of a step, and whether it read or wrote the manifold.
+    enum class Done { No, Untouched, Touched };
+    static Done ClosedForm(bool closedForm, const Held& held, const btCollisionObjectWrapper* body0Wrap,
+                           const btCollisionObjectWrapper* body1Wrap, btManifoldResult* resultOut);
+
     // Whether the manifold is this pair's own (none was shared with it), kept up to date here.
     bool ownManifold_;
     bool closedForm_;

@@ -23,7 +23,8 @@ class RenderLists;
 
 enum class MeshShape { Cube, Quad, Sphere, Cylinder };
 
-class MeshRenderer : public Component {
+// Final: the render lists tell renderers among an object's components by their exact type.
+class MeshRenderer final : public Component {
 public:
     MeshShape shape = MeshShape::Cube;
     std::shared_ptr<Material> material;

@@ -1,5 +1,7 @@
 #include "platform/render/RenderLists.h"
 
+#include <typeinfo>
+
 #include "platform/core/Scene.h"
 #include "platform/render/AtlasUv.h"
 #include "platform/render/MeshRenderer.h"
@@ -13,6 +15,12 @@ uint64_t IdOf(const MeshRenderer& r) { return reinterpret_cast<uintptr_t>(&r); }
 
 // Drawn as part of a chunk: static, no picture of its own, and showing.
 bool Batched(const MeshRenderer& r) { return r.isStatic && !r.sprite; }
+
+// The component as a renderer, or null: MeshRenderer is final, so its exact type tells, which
+// is cheaper than a cast that fails by walking each other component's bases.
+MeshRenderer* AsRenderer(Component* c) {
+    return typeid(*c) == typeid(MeshRenderer) ? static_cast<MeshRenderer*>(c) : nullptr;
+}
 
 }  // namespace
 
@@ -42,14 +50,14 @@ void RenderLists::OnLayerChanged(SceneObject& object) { NoteRenderersOf(object);
 void RenderLists::OnMarkedForDestruction(SceneObject& object) {
     // Static pieces stay in their batches until they are freed.
     for (const auto& c : object.components()) {
-        if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && r->movingAt_ != MeshRenderer::kNoPlace) Note(*r);
+        if (auto* r = AsRenderer(c.get()); r && r->movingAt_ != MeshRenderer::kNoPlace) Note(*r);
     }
     for (SceneObject* child : object.children()) OnMarkedForDestruction(*child);
 }
 
 void RenderLists::NoteRenderersOf(SceneObject& object) {
     for (const auto& c : object.components()) {
-        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) Note(*r);
+        if (auto* r = AsRenderer(c.get())) Note(*r);
     }
 }
 

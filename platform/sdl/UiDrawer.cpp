@@ -1,6 +1,7 @@
 #include "platform/sdl/UiDrawer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -79,9 +80,7 @@ int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
     const std::vector<Canvas*> canvases = UiTree::CanvasesBottomToTop(scene);
     if (canvases.empty()) return 0;
     Begin(width, height);
-    for (const Canvas* c : canvases) {
-        for (const SceneObject* o : UiTree::ObjectsOf(*c)) DrawObject(*o, c->object());
-    }
+    for (const Canvas* c : canvases) DrawCanvas(c->object());
     Flush();
     glDisable(GL_SCISSOR_TEST);
     return drawCalls_;
@@ -105,22 +104,100 @@ bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiR
     return any;
 }
 
-void UiDrawer::DrawObject(const SceneObject& o, const SceneObject& canvasObject) {
-    const RectTransform* rt = o.GetComponent<RectTransform>();
-    if (!rt) return;
+UiDrawer::Parts UiDrawer::PartsOf(const SceneObject& o) {
+    // The widget types are final: the exact type tells, and the first of each type counts, as
+    // GetComponent finds it.
+    Parts parts;
+    for (const auto& owned : o.components()) {
+        const Component* c = owned.get();
+        const std::type_info& type = typeid(*c);
+        if (type == typeid(RectTransform)) {
+            if (!parts.rect) parts.rect = static_cast<const RectTransform*>(c);
+        } else if (type == typeid(Image)) {
+            if (!parts.image) parts.image = static_cast<const Image*>(c);
+        } else if (type == typeid(Text)) {
+            if (!parts.text) parts.text = static_cast<const Text*>(c);
+        } else if (type == typeid(Button)) {
+            if (!parts.button) parts.button = static_cast<const Button*>(c);
+        } else if (type == typeid(Outline)) {
+            if (!parts.outline) parts.outline = static_cast<const Outline*>(c);
+        } else if (type == typeid(ScrollArea)) {
+            if (!parts.scroll) parts.scroll = static_cast<const ScrollArea*>(c);
+        } else if (type == typeid(Canvas)) {
+            if (!parts.canvas) parts.canvas = static_cast<const Canvas*>(c);
+        }
+    }
+    return parts;
+}
+
+void UiDrawer::DrawCanvas(const SceneObject& root) {
+    // The canvas object itself is placed and clipped by what lies above it, looked up the
+    // usual way; below it, each object takes its frame and clip from the walk.
+    if (!root.activeSelf() || root.IsDestroyed()) return;
+    const Parts parts = PartsOf(root);
+    Above below;
+    if (parts.rect) {
+        UiRect clip{};
+        const bool clipped = ClipOf(root, root, clip);
+        below.rect = parts.rect->ReferenceRect(screen_.size);
+        DrawObject(parts, screen_.ToWindow(below.rect), clipped, clip);
+        below.scroll = parts.scroll;
+    } else {
+        below.rect = UiRect{{0.0f, 0.0f}, screen_.size};
+        for (const SceneObject* p = root.parent(); p; p = p->parent()) {
+            if (const RectTransform* r = p->GetComponent<RectTransform>()) {
+                below.rect = r->ReferenceRect(screen_.size);
+                break;
+            }
+        }
+    }
+    // The clip of the canvas's children is the canvas object's own scroll area alone.
+    if (parts.scroll && parts.rect && parts.scroll->IsActive()) {
+        below.clipped = true;
+        below.clip = screen_.ToWindow(below.rect);
+    }
+    for (const SceneObject* child : root.children()) DrawTree(*child, below);
+}
+
+void UiDrawer::DrawTree(const SceneObject& o, const Above& above) {
+    if (!o.activeSelf() || o.IsDestroyed()) return;
+    const Parts parts = PartsOf(o);
+    if (parts.canvas) return;
+    Above below = above;
+    if (parts.rect) {
+        // As RectTransform::ReferenceRect works it out: the content of the parent's scroll
+        // area moves by the area's offset.
+        const float scrolled =
+            above.scroll && above.scroll->content.Get() == parts.rect ? above.scroll->offset() : 0.0f;
+        below.rect = parts.rect->RectIn(above.rect, scrolled);
+        DrawObject(parts, screen_.ToWindow(below.rect), above.clipped, above.clip);
+        below.scroll = parts.scroll;
+        if (parts.scroll && parts.scroll->IsActive()) {
+            const UiRect r = screen_.ToWindow(below.rect);
+            if (!below.clipped) below.clip = r;
+            below.clip.min = glm::max(below.clip.min, r.min);
+            below.clip.max = glm::min(below.clip.max, r.max);
+            below.clipped = true;
+        }
+    } else {
+        below.scroll = nullptr;
+    }
+    for (const SceneObject* child : o.children()) DrawTree(*child, below);
+}
+
+void UiDrawer::DrawObject(const Parts& parts, const UiRect& win, bool clipped, const UiRect& clip) {
     // Scroll areas clip what lies inside them.
-    UiRect clip{};
-    const bool clipped = ClipOf(o, canvasObject, clip);
     if (clipped != clipped_ || (clipped && (clip.min != clip_.min || clip.max != clip_.max))) {
         Flush();
         clipped_ = clipped;
         clip_ = clip;
         SetClip(clipped ? &clip_ : nullptr);
     }
-    const UiRect win = rt->WindowRect(screen_);
-    const Button* button = o.GetComponent<Button>();
+    // Every object the walk reaches is active with all its parents: a widget shows when it is
+    // shown and enabled.
+    const Button* button = parts.button;
     const Color look = (button && button->enabled()) ? button->LookColor() : Color(1.0f);
-    if (const Image* image = o.GetComponent<Image>(); image && image->IsVisible()) {
+    if (const Image* image = parts.image; image && image->shown && image->enabled()) {
         Vec2 uvMin{0.0f}, uvMax{1.0f};
         GLuint tex = textures_->White();
         if (image->sprite) {
@@ -136,7 +213,7 @@ void UiDrawer::DrawObject(const SceneObject& o, const SceneObject& canvasObject)
         }
         if (max.x > win.min.x) Rect(win.min, max, uvMin, uvMax, image->color * look, tex);
     }
-    if (const Text* text = o.GetComponent<Text>(); text && text->IsVisible() && !text->text.empty()) {
+    if (const Text* text = parts.text; text && text->shown && text->enabled() && !text->text.empty()) {
         TextIn(text->text, win, text->fontSize * screen_.scale, static_cast<int>(text->alignment), text->color * look);
     }
     if (button && button->focused) {
@@ -149,7 +226,7 @@ void UiDrawer::DrawObject(const SceneObject& o, const SceneObject& canvasObject)
         Rect({win.min.x, win.min.y + w}, {win.min.x + w, win.max.y - w}, {0, 0}, {1, 1}, c, white);
         Rect({win.max.x - w, win.min.y + w}, {win.max.x, win.max.y - w}, {0, 0}, {1, 1}, c, white);
     }
-    if (const Outline* outline = o.GetComponent<Outline>(); outline && outline->IsVisible()) {
+    if (const Outline* outline = parts.outline; outline && outline->shown && outline->enabled()) {
         // Drawn outside the rectangle, so it frames the picture without covering it.
         const float w = std::max(outline->width, 0.0f) * screen_.scale;
         const GLuint white = textures_->White();

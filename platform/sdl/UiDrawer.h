@@ -16,8 +16,15 @@
 
 namespace tv {
 
+class Button;
+class Canvas;
+class Image;
+class Outline;
+class RectTransform;
 class Scene;
 class SceneObject;
+class ScrollArea;
+class Text;
 
 class UiDrawer {
 public:
@@ -30,8 +37,31 @@ public:
     int DrawPanel(const std::vector<std::string>& lines, int width, int height);
 
 private:
+    // The widgets of one object, found in one pass over its components.
+    struct Parts {
+        const RectTransform* rect = nullptr;
+        const Image* image = nullptr;
+        const Text* text = nullptr;
+        const Button* button = nullptr;
+        const Outline* outline = nullptr;
+        const ScrollArea* scroll = nullptr;
+        const Canvas* canvas = nullptr;
+    };
+    // What an object's children take from above them on the way down the tree: the rectangle
+    // of the nearest frame above (reference units), the scroll area of their parent when it is
+    // that frame, and the clip of the scroll areas above.
+    struct Above {
+        UiRect rect{};
+        const ScrollArea* scroll = nullptr;
+        bool clipped = false;
+        UiRect clip{};
+    };
+    static Parts PartsOf(const SceneObject& object);
     void Begin(int width, int height);
-    void DrawObject(const SceneObject& object, const SceneObject& canvasObject);
+    // A canvas's objects in tree order (active ones, not those of canvases inside it).
+    void DrawCanvas(const SceneObject& canvasObject);
+    void DrawTree(const SceneObject& object, const Above& above);
+    void DrawObject(const Parts& parts, const UiRect& window, bool clipped, const UiRect& clip);
     bool ClipOf(const SceneObject& object, const SceneObject& canvasObject, UiRect& clip) const;
     void Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture);
     void TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color);

@@ -11,7 +11,7 @@ namespace tv {
 
 enum class ButtonLook { Normal, Pressed, Disabled };
 
-class Button : public Component {
+class Button final : public Component {
 public:
     bool interactable = true;
     HandlerBinding onClick;

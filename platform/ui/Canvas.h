@@ -5,7 +5,7 @@
 
 namespace tv {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     bool shown = true;
     // Higher orders draw on top and take the pointer first.

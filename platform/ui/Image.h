@@ -8,7 +8,7 @@
 
 namespace tv {
 
-class Image : public Component {
+class Image final : public Component {
 public:
     std::shared_ptr<Sprite> sprite;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-class Outline : public Component {
+class Outline final : public Component {
 public:
     bool shown = false;
     Color color{1.0f, 0.9f, 0.3f, 1.0f};

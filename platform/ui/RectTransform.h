@@ -8,7 +8,7 @@
 
 namespace tv {
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     static constexpr float kReferenceWidth = UiScreen::kReferenceWidth;
     static constexpr float kReferenceHeight = UiScreen::kReferenceHeight;
@@ -28,6 +28,9 @@ public:
     // shifted by the area's offset.
     UiRect ReferenceRect() const { return ReferenceRect({kReferenceWidth, kReferenceHeight}); }
     UiRect ReferenceRect(Vec2 screenSize) const;
+    // The same from the rectangle above it (`parentRect`) and its scroll area's offset, for a
+    // walk down the tree that already holds them.
+    UiRect RectIn(const UiRect& parentRect, float scrolled) const;
     // The rectangle in window pixels (top left to bottom right).
     UiRect WindowRect(const UiScreen& screen) const { return screen.ToWindow(ReferenceRect(screen.size)); }
 };

@@ -8,7 +8,7 @@
 
 namespace tv {
 
-class ScrollArea : public Component {
+class ScrollArea final : public Component {
 public:
     Ref<RectTransform> content;
     // Reference units the mouse wheel moves per notch.

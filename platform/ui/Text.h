@@ -9,7 +9,7 @@ namespace tv {
 
 enum class TextAlign { Left, Center, Right };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};

@@ -45,6 +45,10 @@ UiRect RectTransform::ReferenceRect(Vec2 screenSize) const {
             break;
         }
     }
+    return RectIn(parentRect, scrolled);
+}
+
+UiRect RectTransform::RectIn(const UiRect& parentRect, float scrolled) const {
     const Vec2 span = parentRect.Size();
     const Vec2 aMin = parentRect.min + span * anchorMin;
     const Vec2 aMax = parentRect.min + span * anchorMax;

@@ -1,7 +1,8 @@
 // A body's contacts with boxes through CompoundContactAlgorithm must be Bullet's compound
-// algorithm's to the last bit: the same manifolds made and let go in the same order, with the
-// same points, for bodies of one collider and of several, with the body first in its pairs and
-// second, walked over, beside, into and away from pieces.
+// algorithm's (over the same child algorithms) to the last bit: the same manifolds made and let
+// go in the same order, with the same points, for bodies of one capsule or ball (whose child the
+// algorithm plays itself) and of several colliders, with the body first in its pairs and second,
+// walked over, beside, into and away from pieces.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -93,7 +94,7 @@ struct World {
 
     tv::PieceContactAlgorithm::CreateFunc contacts;
     tv::BoxContactAlgorithm::CreateFunc boxContacts;
-    tv::CompoundContactAlgorithm::CreateFunc bodies{false}, swappedBodies{true};
+    tv::CompoundContactAlgorithm::CreateFunc bodies{false, contacts}, swappedBodies{true, contacts};
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -113,6 +114,7 @@ TEST(CompoundContactTest, BodiesMeetBoxesAsBulletsCompoundAlgorithmHasThemMeet) 
     btSphereShape ball(0.3f);
     // A walker, a crate-shaped creature with a head, and a capsule with a ball at its foot.
     auto walker = [&](btCompoundShape& c) { c.addChildShape(btTransform::getIdentity(), &capsule); };
+    auto rolling = [&](btCompoundShape& c) { c.addChildShape(btTransform::getIdentity(), &ball); };
     auto creature = [&](btCompoundShape& c) {
         c.addChildShape(btTransform::getIdentity(), &crate);
         c.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 0.6f)), &head);
@@ -124,7 +126,7 @@ TEST(CompoundContactTest, BodiesMeetBoxesAsBulletsCompoundAlgorithmHasThemMeet) 
     };
     struct Case {
         const char* name;
-        int body;  // 0 walker, 1 creature, 2 footed
+        int body;  // 0 walker, 1 creature, 2 footed, 3 ball
         btVector3 from, to;
         btQuaternion turn = btQuaternion::getIdentity();
     };
@@ -136,6 +138,8 @@ TEST(CompoundContactTest, BodiesMeetBoxesAsBulletsCompoundAlgorithmHasThemMeet) 
         {"a creature walking the floor into the step", 1, {-2.0f, 0.93f, 0.1f}, {3.5f, 0.93f, 0.1f}, facing},
         {"a creature walking past the rock into the wall", 1, {-2.0f, 0.95f, 0.5f}, {3.9f, 0.95f, -0.3f}, facing},
         {"a footed body along the floor's edge", 2, {-2.5f, 1.3f, 0.45f}, {3.5f, 1.1f, 0.6f}},
+        {"a ball along the floor's edge into the step", 3, {-2.5f, 0.79f, 0.45f}, {1.5f, 0.8f, 0.5f}},
+        {"a ball dropping beside the step and into the floor", 3, {1.2f, 3.0f, 0.0f}, {1.2f, 0.6f, 0.1f}},
     };
     for (const Case& c : cases) {
         for (bool bodyFirst : {true, false}) {
@@ -145,6 +149,7 @@ TEST(CompoundContactTest, BodiesMeetBoxesAsBulletsCompoundAlgorithmHasThemMeet) 
             if (c.body == 0) walker(shape0), walker(shape1);
             if (c.body == 1) creature(shape0), creature(shape1);
             if (c.body == 2) footed(shape0), footed(shape1);
+            if (c.body == 3) rolling(shape0), rolling(shape1);
             World bullet(false, bodyFirst, shape0), ours(true, bodyFirst, shape1);
             int touching = 0, made = 0;
             size_t lastCount = 0;

@@ -27,6 +27,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollArea.h"
 #include "sdl/UnderDisplay.h"
 
 #pragma GCC diagnostic push
@@ -206,6 +207,49 @@ TEST_F(FrontEndDraw, SkyLitCubeAndUiImageWhereTheirRectanglesSay) {
     EXPECT_TRUE(Near(p.At(70, 720 - 70), {1, 1, 0, 1})) << "filled part of the image";
     EXPECT_TRUE(Near(p.At(180, 720 - 70), kSky)) << "unfilled part shows the sky";
     EXPECT_TRUE(Near(p.At(70, 720 - 140), kSky)) << "above the image";
+}
+
+// The canvas drawer walks down each canvas carrying the frame above, the scroll offset and the
+// clip: content moved up by its scroll area shows only inside the area, and a picture under an
+// object with no frame of its own is placed by the frame above that object.
+TEST_F(FrontEndDraw, ScrolledContentShowsOnlyInsideItsAreaAndMovesWithTheOffset) {
+    TV_NEED_DISPLAY();
+    AddCamera("camera", {0, 0, -4}, kSky);
+    tv::SceneObject& canvasObject = scene().CreateObject("canvas");
+    canvasObject.AddComponent<tv::Canvas>();
+    auto frame = [&](tv::SceneObject& parent, const char* name, tv::Vec2 anchor, tv::Vec2 pos, tv::Vec2 size) -> auto& {
+        tv::SceneObject& o = scene().CreateObject(name, &parent);
+        auto& rect = o.AddComponent<tv::RectTransform>();
+        rect.anchorMin = rect.anchorMax = rect.pivot = anchor;
+        rect.position = pos;
+        rect.size = size;
+        return rect;
+    };
+    auto picture = [&](tv::SceneObject& parent, const char* name, tv::Vec2 pos, tv::Vec2 size, tv::Color color) {
+        frame(parent, name, {0, 1}, pos, size).object().AddComponent<tv::Image>().color = color;
+    };
+    // The area: x 100..400, y 100..300 from the bottom. Its content hangs from the area's top,
+    // 600 tall, and is moved up by 250.
+    auto& areaRect = frame(canvasObject, "area", {0, 0}, {100, 100}, {300, 200});
+    auto& area = areaRect.object().AddComponent<tv::ScrollArea>();
+    auto& content = frame(areaRect.object(), "content", {0, 1}, {0, 0}, {300, 600});
+    area.content = tv::Ref<tv::RectTransform>(&content);
+    tv::SceneObject& group = scene().CreateObject("group", &content.object());
+    // Content tops at y 300 + 250 = 550 once scrolled.
+    picture(content.object(), "above", {0, 0}, {300, 100}, {1, 1, 0, 1});     // y 450..550: above the area
+    picture(content.object(), "inside", {0, -300}, {150, 100}, {1, 0, 0, 1}); // y 150..250
+    picture(group, "grouped", {160, -320}, {140, 30}, {0, 1, 0, 1});          // y 200..230, from content
+    picture(content.object(), "edge", {160, -420}, {140, 100}, {0, 0, 1, 1}); // y 30..130: over the bottom edge
+    Probe().onFrame = [&](int) { area.SetOffset(250.0f); };
+
+    const Picture p = Shoot(3);
+    auto at = [&](int x, int y) { return p.At(x, 720 - y); };
+    EXPECT_FLOAT_EQ(area.offset(), 250.0f);
+    EXPECT_TRUE(Near(at(150, 500), kSky)) << "scrolled above the area: clipped";
+    EXPECT_TRUE(Near(at(175, 200), {1, 0, 0, 1})) << "scrolled into the area";
+    EXPECT_TRUE(Near(at(330, 215), {0, 1, 0, 1})) << "placed by the content's frame through the group";
+    EXPECT_TRUE(Near(at(330, 115), {0, 0, 1, 1})) << "the part inside the area";
+    EXPECT_TRUE(Near(at(330, 60), kSky)) << "the part below the area: clipped";
 }
 
 TEST_F(FrontEndDraw, SceneFileDrawsItsSkyCubeImageAndText) {
