@@ -50,13 +50,14 @@ struct ColliderState {
     // (SceneObject::SetLayer tells physics of a change).
     uint32_t layerBit = 1;
     Placement placement = Placement::None;
+    // Beside the layer, so a move's sweep reads both at once.
+    bool trigger = false;
     BodyState* body = nullptr;
     // Static and body-trigger placements have an object of their own.
     std::unique_ptr<btCollisionObject> object;
     btCollisionShape* shape = nullptr;
     // Pose relative to the body, for body placements.
     btTransform local = btTransform::getIdentity();
-    bool trigger = false;
     // Waiting to be placed, at this place of the pending list.
     bool pending = false;
     size_t pendingAt = 0;
@@ -82,21 +83,25 @@ struct ColliderState {
     ColliderState* nextInCell = nullptr;
 };
 
-// The unit pieces in a box of cells around a body's recent move sweeps, so sweeps that stay
-// inside it read them from here instead of looking each cell up again.
+// The statics in a box of cells around a body's recent move sweeps, so sweeps that stay inside
+// it read them from here instead of looking each cell up again or walking the rays' tree.
 struct NearPieces {
     PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
-    // The grid's version when they were gathered; a piece placed or taken since voids them.
-    uint32_t gridVersion = 0;
+    // The statics' version when they were gathered; a static placed, moved or taken since voids them.
+    uint32_t staticsVersion = 0;
     struct Entry {
         ColliderState* state;
-        // A box piece as the closed-form sweep reads it (`box` false for any other shape).
+        // A box as the closed-form sweep reads it (`box` false for any other shape).
         bool box;
         UprightSweep::Piece piece;
     };
-    // The pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
+    // The unit pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
     std::vector<PieceGrid::Cell> cells;
     std::vector<Entry> pieces;
+    // The other statics whose boxes reach into the cells (from the rays' tree), with their boxes
+    // as that tree holds them.
+    std::vector<btDbvtVolume> staticBoxes;
+    std::vector<Entry> statics;
 };
 
 struct BodyState {
@@ -282,8 +287,8 @@ struct PhysicsWorld::Impl {
     void PreStep(BodyState& b, float dt);
     // How much of `delta` the body's solids can travel from `pose` before something blocks them.
     btScalar FreeFraction(BodyState& b, const btTransform& pose, const btVector3& delta);
-    // The pieces in the cells from `lo` to `hi`, some from around them too, from `near` when it
-    // still holds them.
+    // The statics in the cells from `lo` to `hi`, some from around them too, from `near` when
+    // it still holds them.
     const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
     void PostStep(BodyState& b);
     // Parking (PhysicsWorld.cpp; see RestingBodiesWorld). Bodies not parked, in registration
@@ -358,11 +363,8 @@ struct PhysicsWorld::Impl {
     struct OffWorldHit {
         ColliderState* trigger;
         BodyState* body;
-        size_t bodyAt;
         int other;
-        // The trigger's body's place in `bodies` and its own among that body's triggers, for
-        // the order of events.
-        size_t triggerBodyAt = 0;
+        // The trigger's place among its body's triggers, for the order of events.
         size_t triggerAt = 0;
     };
     std::vector<OffWorldHit> offWorldHits;
@@ -396,8 +398,9 @@ struct PhysicsWorld::Impl {
     uint64_t rays = 0;
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
-    // Counts the grid's changes (pieces placed or taken out), from 1.
-    uint32_t gridVersion = 1;
+    // Counts the changes of the statics moves are swept against (pieces of the grid and the
+    // rays' tree's other statics placed, moved or taken out), from 1.
+    uint32_t staticsVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
 };

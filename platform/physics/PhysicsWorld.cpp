@@ -741,16 +741,17 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
     if (auto cell = PieceGrid::CellOf(s)) {
         grid.Add(s, *cell);
-        ++gridVersion;
+        ++staticsVersion;
         return;
     }
     btVector3 lo, hi;
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     s.rayLeaf = rayStatics.insert(btDbvtVolume::FromMM(lo, hi), &s);
+    ++staticsVersion;
 }
 
 void PhysicsWorld::Impl::UnplaceForRays(ColliderState& s) {
-    if (s.inGrid) ++gridVersion;
+    if (s.inGrid || s.rayLeaf) ++staticsVersion;
     grid.Remove(s);
     if (s.rayLeaf) {
         rayStatics.remove(s.rayLeaf);
