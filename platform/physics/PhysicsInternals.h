@@ -363,11 +363,8 @@ struct PhysicsWorld::Impl {
     struct OffWorldHit {
         ColliderState* trigger;
         BodyState* body;
-        size_t bodyAt;
         int other;
-        // The trigger's body's place in `bodies` and its own among that body's triggers, for
-        // the order of events.
-        size_t triggerBodyAt = 0;
+        // The trigger's place among its body's triggers, for the order of events.
         size_t triggerAt = 0;
     };
     std::vector<OffWorldHit> offWorldHits;

@@ -396,26 +396,28 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     }
     std::vector<OffWorldHit>& hits = offWorldHits;
     hits.clear();
-    for (size_t at = 0; at < bodies.size(); ++at) {
-        BodyState* b = bodies[at];
+    // The tree hands over the triggers whose boxes overlap `lo`..`hi` (edges touching count, as
+    // for TestAabbAgainstAabb2); a sphere that cannot reach the box is passed by at once.
+    auto look = [&](BodyState* b, int other, uint32_t bits, const btVector3& lo, const btVector3& hi) {
+        ForEachIn(offWorldTree, lo, hi, [&](ColliderState& t) {
+            if (t.body == b || !(meets[__builtin_ctz(t.layerBit)] & bits)) return;
+            // Two triggers kept out are looked at once, the one on the earlier body first.
+            if (other >= 0 && b->triggers[other]->offWorld && b < t.body) return;
+            if (SphereMisses(t, lo, hi)) return;
+            hits.push_back({&t, b, other});
+        });
+    };
+    for (BodyState* b : bodies) {
         if (!((b->solidBits | b->triggerBits) & offWorldMeets) || !b->inWorld || !b->body) continue;
         if (b->solidBits & offWorldMeets) {
             btVector3 lo, hi;
             b->body->getAabb(lo, hi);
-            ForEachIn(offWorldTree, lo, hi, [&](ColliderState& t) {
-                if (t.body != b && (meets[__builtin_ctz(t.layerBit)] & b->solidBits)) hits.push_back({&t, b, at, -1});
-            });
+            look(b, -1, b->solidBits, lo, hi);
         }
         if (!(b->triggerBits & offWorldMeets)) continue;
         for (size_t i = 0; i < b->triggers.size(); ++i) {
-            ColliderState* u = b->triggers[i];
-            if (!(u->layerBit & offWorldMeets)) continue;
-            ForEachIn(offWorldTree, u->boxLo, u->boxHi, [&](ColliderState& t) {
-                if (t.body == b || !(meets[__builtin_ctz(t.layerBit)] & u->layerBit)) return;
-                // Two triggers kept out are looked at once, the one on the earlier body first.
-                if (u->offWorld && b < t.body) return;
-                hits.push_back({&t, b, at, static_cast<int>(i)});
-            });
+            const ColliderState* u = b->triggers[i];
+            if (u->layerBit & offWorldMeets) look(b, static_cast<int>(i), u->layerBit, u->boxLo, u->boxHi);
         }
     }
     if (hits.empty()) return;
@@ -423,27 +425,15 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     // bodies they meet, each body's solids before its triggers: as if each trigger looked at
     // every body in turn.
     if (hits.size() > 1) {
-        for (OffWorldHit& h : hits) {
-            const BodyState* tb = h.trigger->body;
-            h.triggerBodyAt = static_cast<size_t>(std::find(bodies.begin(), bodies.end(), tb) - bodies.begin());
-            h.triggerAt = IndexIn(tb->triggers, h.trigger);
-        }
+        for (OffWorldHit& h : hits) h.triggerAt = IndexIn(h.trigger->body->triggers, h.trigger);
         std::sort(hits.begin(), hits.end(), [](const OffWorldHit& x, const OffWorldHit& y) {
-            return std::tie(x.triggerBodyAt, x.triggerAt, x.bodyAt, x.other) <
-                   std::tie(y.triggerBodyAt, y.triggerAt, y.bodyAt, y.other);
+            return std::tie(x.trigger->body->seq, x.triggerAt, x.body->seq, x.other) <
+                   std::tie(y.trigger->body->seq, y.triggerAt, y.body->seq, y.other);
         });
     }
     for (const OffWorldHit& h : hits) {
         ColliderState* t = h.trigger;
         btCollisionObject* other = h.other < 0 ? h.body->body.get() : h.body->triggers[h.other]->object.get();
-        btVector3 lo, hi;
-        if (h.other < 0) {
-            h.body->body->getAabb(lo, hi);
-        } else {
-            lo = h.body->triggers[h.other]->boxLo;
-            hi = h.body->triggers[h.other]->boxHi;
-        }
-        if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) continue;
         OffWorldCallback cb(*t->object, *this);
         world.contactPairTest(t->object.get(), other, cb);
         for (ColliderState* s : cb.found) {
