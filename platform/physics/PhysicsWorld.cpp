@@ -144,16 +144,31 @@ btDbvtNode* NewNode(btDbvtNode* parent) {
     return node;
 }
 
-// A balanced tree over the leaves [first, last), which lie near to near (in Morton order).
-btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t first, size_t last, btDbvtNode* parent) {
+// A tree over the leaves [first, last), which lie in the order of their Morton codes `codes`.
+// Each node parts its leaves where the highest bit their codes differ in turns on, so every node
+// holds one block of space and no node's box reaches over another's (halving by count would
+// join leaves from both sides of a jump in the curve, and a body's box would then look into
+// both). Leaves sharing a code are halved.
+btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, const std::vector<uint64_t>& codes, size_t first,
+                      size_t last, btDbvtNode* parent) {
     if (last - first == 1) {
         leaves[first]->parent = parent;
         return leaves[first];
     }
-    const size_t middle = first + (last - first) / 2;
+    size_t middle = first + (last - first) / 2;
+    if (codes[first] != codes[last - 1]) {
+        const uint64_t bit = uint64_t(1) << (63 - __builtin_clzll(codes[first] ^ codes[last - 1]));
+        // The first leaf with the bit on: codes[lo] has it off, codes[hi] on.
+        size_t lo = first, hi = last - 1;
+        while (lo + 1 < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            (codes[mid] & bit ? hi : lo) = mid;
+        }
+        middle = hi;
+    }
     btDbvtNode* node = NewNode(parent);
-    node->childs[0] = BuildTree(leaves, first, middle, node);
-    node->childs[1] = BuildTree(leaves, middle, last, node);
+    node->childs[0] = BuildTree(leaves, codes, first, middle, node);
+    node->childs[1] = BuildTree(leaves, codes, middle, last, node);
     Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
     return node;
 }
@@ -161,8 +176,11 @@ btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t first, size
 // Puts the proxies, near to near, into `tree` as leaves of a tree built over them at once.
 void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
     std::vector<btDbvtNode*> leaves;
+    std::vector<uint64_t> codes;
     leaves.reserve(fresh.size());
+    codes.reserve(fresh.size());
     for (const auto& [code, proxy] : fresh) {
+        codes.push_back(code);
         btDbvtNode* leaf = NewNode(nullptr);
         leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
         leaf->data = proxy;
@@ -170,7 +188,7 @@ void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>
         proxy->leaf = leaf;
         leaves.push_back(leaf);
     }
-    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
+    btDbvtNode* built = BuildTree(leaves, codes, 0, leaves.size(), nullptr);
     if (tree.m_root) {
         btDbvtNode* top = NewNode(nullptr);
         top->childs[0] = tree.m_root;
@@ -214,9 +232,14 @@ void RebuildWith(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy
     // Stable, so statics sharing a cell keep the order they had (the fresh ones in theirs).
     std::stable_sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<btDbvtNode*> ordered;
+    std::vector<uint64_t> codes;
     ordered.reserve(leaves.size());
-    for (const auto& [code, leaf] : leaves) ordered.push_back(leaf);
-    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, 0, ordered.size(), nullptr);
+    codes.reserve(leaves.size());
+    for (const auto& [code, leaf] : leaves) {
+        ordered.push_back(leaf);
+        codes.push_back(code);
+    }
+    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, codes, 0, ordered.size(), nullptr);
     tree.m_leaves = static_cast<int>(ordered.size());
 }
 
