@@ -20,6 +20,9 @@ constexpr float kSkin = 0.002f;
 // walking body, a cell further on at most, find them gathered already. Bodies walk level: up
 // and down only what the sweep spans is gathered.
 constexpr int kNearCells[3] = {1, 0, 1};
+// How far beyond its cells a gathered range reaches for the other statics, for the rounding in
+// working out a sweep's cells.
+constexpr float kCellRoom = 0.01f;
 
 // Whatever a moving body would run into: not itself, not triggers, only layers it meets, and
 // only surfaces that face against the move.
@@ -47,6 +50,14 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 
+    // A hit on a static worked out here, judged as needsCollision and addSingleResult judge it
+    // from what the static's own state holds; its Bullet object and proxy are not read.
+    void AddStaticHit(const ColliderState& s, const UprightSweep::Hit& hit) {
+        if (s.trigger || !world.Meet(bodyBits, s.layerBit) || hit.normal.dot(dir) > -0.1f) return;
+        btCollisionWorld::LocalConvexResult r(s.object.get(), nullptr, hit.normal, hit.point, hit.fraction);
+        ClosestConvexResultCallback::addSingleResult(r, true);
+    }
+
     const PhysicsWorld::Impl& world;
     const BodyState& body;
     // The moving body's layers, read once for the whole sweep.
@@ -54,23 +65,32 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     btVector3 dir;
 };
 
-// Hands each static the rays' tree holds in the box to `visit`.
+// Hands each leaf the rays' tree holds in the box to `visit`.
 template <class F>
 struct LeafVisitor : btDbvt::ICollide {
     explicit LeafVisitor(F& f) : visit(f) {}
-    void Process(const btDbvtNode* leaf) override { visit(*static_cast<ColliderState*>(leaf->data)); }
+    void Process(const btDbvtNode* leaf) override { visit(*leaf); }
     F& visit;
 };
+
+// A static as a move's sweep reads it, the closed form's view of a box worked out once.
+NearPieces::Entry EntryOf(ColliderState& s) {
+    NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
+    if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+    return e;
+}
 
 }  // namespace
 
 const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi) {
-    bool holds = near.gridVersion == gridVersion;
+    bool holds = near.staticsVersion == staticsVersion;
     for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
     if (holds) return near;
     near.cells.clear();
     near.pieces.clear();
-    near.gridVersion = gridVersion;
+    near.staticBoxes.clear();
+    near.statics.clear();
+    near.staticsVersion = staticsVersion;
     for (int i = 0; i < 3; ++i) {
         near.lo[i] = lo[i] - kNearCells[i];
         near.hi[i] = hi[i] + kNearCells[i];
@@ -78,11 +98,22 @@ const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGr
     // Cell centres as the box's corners: exactly the cells of the range.
     const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
     grid.ForEachIn(from, to, [&near](ColliderState& s) {
-        NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
-        if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
         near.cells.push_back(s.gridCell);
-        near.pieces.push_back(e);
+        near.pieces.push_back(EntryOf(s));
     });
+    // The other statics reaching into the cells themselves, with room for rounding: a sweep whose
+    // box lies in these cells can meet no other.
+    if (rayStatics.m_root) {
+        const btVector3 room(0.5f + kCellRoom, 0.5f + kCellRoom, 0.5f + kCellRoom);
+        const btVector3 boxLo = btVector3(near.lo[0], near.lo[1], near.lo[2]) - room;
+        const btVector3 boxHi = btVector3(near.hi[0], near.hi[1], near.hi[2]) + room;
+        auto keep = [&near](const btDbvtNode& leaf) {
+            near.staticBoxes.push_back(leaf.volume);
+            near.statics.push_back(EntryOf(*static_cast<ColliderState*>(leaf.data)));
+        };
+        LeafVisitor leaves(keep);
+        rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(boxLo, boxHi), leaves);
+    }
     return near;
 }
 
@@ -122,12 +153,8 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
             // A miss, the usual outcome, leaves the static's own state unread.
             if (outcome == UprightSweep::Outcome::Miss) return;
-            btCollisionObject& o = *other.object;
-            if (outcome == UprightSweep::Outcome::Unsure) return test(o, other.shape);
-            if (hit.fraction >= sweep.m_closestHitFraction) return;
-            if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
-            btCollisionWorld::LocalConvexResult r(&o, nullptr, hit.normal, hit.point, hit.fraction);
-            sweep.addSingleResult(r, true);
+            if (outcome == UprightSweep::Outcome::Unsure) return test(*other.object, other.shape);
+            if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(other, hit);
         };
         // The pieces of the cells the sweep's box touches.
         PieceGrid::Cell first{}, last{};
@@ -145,15 +172,15 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
             else meetUpright(*e.state, e.piece);
         }
-        // Other statics: boxes standing upright (scattered resources, turned about the vertical)
-        // in closed form too.
-        auto visitStatic = [&](ColliderState& other) {
-            btCollisionObject& o = *other.object;
-            if (!upright.valid() || other.shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return test(o, other.shape);
-            meetUpright(other, UprightSweep::PieceOf(static_cast<const btBoxShape&>(*other.shape), o.getWorldTransform()));
-        };
-        LeafVisitor leaves(visitStatic);
-        rayStatics.collideTV(rayStatics.m_root, btDbvtVolume::FromMM(lo, hi), leaves);
+        // Other statics whose boxes the sweep's box meets: boxes standing upright (scattered
+        // resources, turned about the vertical) in closed form too.
+        const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
+        for (size_t i = 0; i < near.statics.size(); ++i) {
+            if (!Intersect(near.staticBoxes[i], swept)) continue;
+            const NearPieces::Entry& e = near.statics[i];
+            if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
+            else meetUpright(*e.state, e.piece);
+        }
         for (const BodyBox& o : bodyBoxes) {
             if (o.body != &b && TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) test(*o.body->body, o.body->body->getCollisionShape());
         }
@@ -369,26 +396,28 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     }
     std::vector<OffWorldHit>& hits = offWorldHits;
     hits.clear();
-    for (size_t at = 0; at < bodies.size(); ++at) {
-        BodyState* b = bodies[at];
+    // The tree hands over the triggers whose boxes overlap `lo`..`hi` (edges touching count, as
+    // for TestAabbAgainstAabb2); a sphere that cannot reach the box is passed by at once.
+    auto look = [&](BodyState* b, int other, uint32_t bits, const btVector3& lo, const btVector3& hi) {
+        ForEachIn(offWorldTree, lo, hi, [&](ColliderState& t) {
+            if (t.body == b || !(meets[__builtin_ctz(t.layerBit)] & bits)) return;
+            // Two triggers kept out are looked at once, the one on the earlier body first.
+            if (other >= 0 && b->triggers[other]->offWorld && b < t.body) return;
+            if (SphereMisses(t, lo, hi)) return;
+            hits.push_back({&t, b, other});
+        });
+    };
+    for (BodyState* b : bodies) {
         if (!((b->solidBits | b->triggerBits) & offWorldMeets) || !b->inWorld || !b->body) continue;
         if (b->solidBits & offWorldMeets) {
             btVector3 lo, hi;
             b->body->getAabb(lo, hi);
-            ForEachIn(offWorldTree, lo, hi, [&](ColliderState& t) {
-                if (t.body != b && (meets[__builtin_ctz(t.layerBit)] & b->solidBits)) hits.push_back({&t, b, at, -1});
-            });
+            look(b, -1, b->solidBits, lo, hi);
         }
         if (!(b->triggerBits & offWorldMeets)) continue;
         for (size_t i = 0; i < b->triggers.size(); ++i) {
-            ColliderState* u = b->triggers[i];
-            if (!(u->layerBit & offWorldMeets)) continue;
-            ForEachIn(offWorldTree, u->boxLo, u->boxHi, [&](ColliderState& t) {
-                if (t.body == b || !(meets[__builtin_ctz(t.layerBit)] & u->layerBit)) return;
-                // Two triggers kept out are looked at once, the one on the earlier body first.
-                if (u->offWorld && b < t.body) return;
-                hits.push_back({&t, b, at, static_cast<int>(i)});
-            });
+            const ColliderState* u = b->triggers[i];
+            if (u->layerBit & offWorldMeets) look(b, static_cast<int>(i), u->layerBit, u->boxLo, u->boxHi);
         }
     }
     if (hits.empty()) return;
@@ -396,27 +425,15 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
     // bodies they meet, each body's solids before its triggers: as if each trigger looked at
     // every body in turn.
     if (hits.size() > 1) {
-        for (OffWorldHit& h : hits) {
-            const BodyState* tb = h.trigger->body;
-            h.triggerBodyAt = static_cast<size_t>(std::find(bodies.begin(), bodies.end(), tb) - bodies.begin());
-            h.triggerAt = IndexIn(tb->triggers, h.trigger);
-        }
+        for (OffWorldHit& h : hits) h.triggerAt = IndexIn(h.trigger->body->triggers, h.trigger);
         std::sort(hits.begin(), hits.end(), [](const OffWorldHit& x, const OffWorldHit& y) {
-            return std::tie(x.triggerBodyAt, x.triggerAt, x.bodyAt, x.other) <
-                   std::tie(y.triggerBodyAt, y.triggerAt, y.bodyAt, y.other);
+            return std::tie(x.trigger->body->seq, x.triggerAt, x.body->seq, x.other) <
+                   std::tie(y.trigger->body->seq, y.triggerAt, y.body->seq, y.other);
         });
     }
     for (const OffWorldHit& h : hits) {
         ColliderState* t = h.trigger;
         btCollisionObject* other = h.other < 0 ? h.body->body.get() : h.body->triggers[h.other]->object.get();
-        btVector3 lo, hi;
-        if (h.other < 0) {
-            h.body->body->getAabb(lo, hi);
-        } else {
-            lo = h.body->triggers[h.other]->boxLo;
-            hi = h.body->triggers[h.other]->boxHi;
-        }
-        if (!TestAabbAgainstAabb2(t->boxLo, t->boxHi, lo, hi) || SphereMisses(*t, lo, hi)) continue;
         OffWorldCallback cb(*t->object, *this);
         world.contactPairTest(t->object.get(), other, cb);
         for (ColliderState* s : cb.found) {
@@ -428,7 +445,9 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
 
 void PhysicsWorld::Step(float step) {
     Impl& w = *impl_;
+    w.steppingSync = true;
     Sync();
+    w.steppingSync = false;
     ++w.steps;
     // Scenery alone never changes: without bodies there is nothing to simulate or report.
     if (w.bodies.empty()) return;
@@ -467,20 +486,13 @@ void PhysicsWorld::Step(float step) {
             if (b->inWorld && b->body) live.push_back(b);
         }
     }
-    std::vector<BodyState*> asleep;
     for (BodyState* b : live) {
         // A handler of an earlier step may have taken the body out meanwhile.
-        if (!b->inWorld || !b->body) continue;
-        w.PostStep(*b);
-        // Asleep, paired with no other body, and nothing left to apply: parked until woken.
-        const btRigidBody& body = *b->body;
-        if (w.parking && body.getActivationState() == ISLAND_SLEEPING && !b->kinematic && b->pairedAt != w.steps &&
-            !b->dirty && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
-            body.getTotalForce().isZero() && body.getTotalTorque().isZero() && body.getBroadphaseHandle()) {
-            asleep.push_back(b);
-        }
+        if (b->inWorld && b->body) w.PostStep(*b);
     }
-    w.Park(asleep);
+    // Asleep, and nothing left to apply: parked until woken.
+    if (w.parking) w.ParkAsleep(live);
+    w.dispatcher.Filter();
     w.CollectTriggers();
 }
 

@@ -26,6 +26,8 @@ void GlChunkMeshes::Sync(const StaticBatcher& batcher) {
         if (gpu.version == chunk.version) continue;
         Build(chunk, gpu);
     }
+    boxes_.clear();
+    for (const auto& [key, chunk] : chunks_) boxes_.push_back({chunk.min, chunk.max, &chunk});
 }
 
 void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
@@ -77,12 +79,12 @@ int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Ve
     // Near chunks first: what they cover further away fails the depth test before it is shaded.
     std::vector<std::pair<float, const Chunk*>>& seen = seen_;
     seen.clear();
-    for (const auto& [key, chunk] : chunks_) {
-        if (!volume.SeesBox(chunk.min, chunk.max)) continue;
-        const Vec3 nearest = glm::clamp(eye, chunk.min, chunk.max);
-        const Vec3 centre = (chunk.min + chunk.max) * 0.5f;
+    for (const Box& box : boxes_) {
+        if (!volume.SeesBox(box.min, box.max)) continue;
+        const Vec3 nearest = glm::clamp(eye, box.min, box.max);
+        const Vec3 centre = (box.min + box.max) * 0.5f;
         // Ties (the eye inside several boxes) go by the centres, so the order is the same each frame.
-        seen.emplace_back(glm::dot(nearest - eye, nearest - eye) * 4096.0f + glm::distance(centre, eye), &chunk);
+        seen.emplace_back(glm::dot(nearest - eye, nearest - eye) * 4096.0f + glm::distance(centre, eye), box.chunk);
     }
     std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [distance, chunkPtr] : seen) {

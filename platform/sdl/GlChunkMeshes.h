@@ -33,6 +33,7 @@ public:
     size_t ChunkCount() const { return chunks_.size(); }
     void Clear() {
         chunks_.clear();
+        boxes_.clear();
         synced_ = nullptr;
     }
 
@@ -57,6 +58,13 @@ private:
     static void Build(const StaticChunk& from, Chunk& to);
 
     std::map<ChunkKey, Chunk> chunks_;
+    // Every chunk's box in key order, in one array made at each sync that changed anything:
+    // a draw culls from it without walking the map.
+    struct Box {
+        Vec3 min{0.0f}, max{0.0f};
+        const Chunk* chunk = nullptr;
+    };
+    std::vector<Box> boxes_;
     // The batcher and its stamp at the last sync: while both stay, there is nothing to upload.
     const StaticBatcher* synced_ = nullptr;
     uint64_t syncedStamp_ = 0;

@@ -178,7 +178,12 @@ void GlSceneDrawer::Draw(Scene& scene) {
     chunks_.Sync(lists.batcher());
     UpdateChips(scene);
     stars_ = StarField::InScene(scene);
-    stats_.staticBatches = static_cast<int>(lists.batcher().BatchCount());
+    // Counted again only when the batches changed (the batcher's stamp is new then).
+    if (lists.batcher().stamp() != countedStamp_) {
+        countedStamp_ = lists.batcher().stamp();
+        batchCount_ = static_cast<int>(lists.batcher().BatchCount());
+    }
+    stats_.staticBatches = batchCount_;
 
     LightSet lights;
     std::vector<Light*> on = Light::InScene(scene);

@@ -91,6 +91,9 @@ private:
     } u_;
     // The scene's renderer lists while a frame draws.
     const RenderLists* lists_ = nullptr;
+    // The static batches counted at the batcher's stamp `countedStamp_`.
+    uint64_t countedStamp_ = 0;
+    int batchCount_ = 0;
     // Kept between frames so a frame allocates nothing for its lists.
     std::vector<uint32_t> opaque_, pictures_;
     std::vector<std::pair<float, uint32_t>> clear_;

@@ -104,28 +104,25 @@ bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiR
     return any;
 }
 
+namespace {
+// The component as a widget of type T when it is one (T is final: its exact type tells); the
+// first of each type counts, as GetComponent finds it.
+template <class T>
+bool Take(const T*& slot, const Component* c, const std::type_info& type) {
+    if (type != typeid(T)) return false;
+    if (!slot) slot = static_cast<const T*>(c);
+    return true;
+}
+}  // namespace
+
 UiDrawer::Parts UiDrawer::PartsOf(const SceneObject& o) {
-    // The widget types are final: the exact type tells, and the first of each type counts, as
-    // GetComponent finds it.
     Parts parts;
     for (const auto& owned : o.components()) {
         const Component* c = owned.get();
         const std::type_info& type = typeid(*c);
-        if (type == typeid(RectTransform)) {
-            if (!parts.rect) parts.rect = static_cast<const RectTransform*>(c);
-        } else if (type == typeid(Image)) {
-            if (!parts.image) parts.image = static_cast<const Image*>(c);
-        } else if (type == typeid(Text)) {
-            if (!parts.text) parts.text = static_cast<const Text*>(c);
-        } else if (type == typeid(Button)) {
-            if (!parts.button) parts.button = static_cast<const Button*>(c);
-        } else if (type == typeid(Outline)) {
-            if (!parts.outline) parts.outline = static_cast<const Outline*>(c);
-        } else if (type == typeid(ScrollArea)) {
-            if (!parts.scroll) parts.scroll = static_cast<const ScrollArea*>(c);
-        } else if (type == typeid(Canvas)) {
-            if (!parts.canvas) parts.canvas = static_cast<const Canvas*>(c);
-        }
+        Take(parts.rect, c, type) || Take(parts.image, c, type) || Take(parts.text, c, type) ||
+            Take(parts.button, c, type) || Take(parts.outline, c, type) || Take(parts.scroll, c, type) ||
+            Take(parts.canvas, c, type);
     }
     return parts;
 }

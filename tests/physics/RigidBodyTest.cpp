@@ -131,6 +131,27 @@ TEST_F(RigidBodyTest, APiecePlacedOrTakenAwayJustAheadOfAWalkerCountsForItsNextM
     EXPECT_NEAR(rb.position().x, 2.5f, 0.06f);
 }
 
+TEST_F(RigidBodyTest, AFloorLaidInOneGoFarOutWherePiecesShareTheirPlaceInTheTreeOrderStillHolds) {
+    // 20 x 20 pieces at x beyond 1000, laid in one go: the broadphase orders a batch by cells
+    // within 512 of the middle, so out here every piece of a row has the same place in that
+    // order and the tree is built over runs of equal places.
+    for (int x = 0; x < 20; ++x) {
+        for (int z = 0; z < 20; ++z) Block("piece", {1500.0f + x, -0.5f, float(z)}, 11);
+    }
+    tv::RigidBody& a = Ball("a", {1503, 2, 4}, 0.4f, 1.0f, true);
+    tv::RigidBody& b = Ball("b", {1516, 2, 17}, 0.4f, 1.0f, true);
+    Steps(150);
+    EXPECT_NEAR(a.position().y, 0.4f, 0.03f);
+    EXPECT_NEAR(b.position().y, 0.4f, 0.03f);
+    const std::vector<tv::Collider*> under = world().OverlapBox({1516, -0.5f, 17}, Vec3(0.25f), tv::IdentityRotation(), 1u << 11);
+    ASSERT_EQ(under.size(), 1u);
+    scene().Destroy(under[0]->object());
+    world().Wake(b);
+    Steps(60);
+    EXPECT_LT(b.position().y, -1.0f);
+    EXPECT_NEAR(a.position().y, 0.4f, 0.03f);
+}
+
 TEST_F(RigidBodyTest, AWalkerStridingIntoAWallOnePieceThickStopsAtItAndSlidesPastPiecesBesideIt) {
     // A walker on a floor of unit pieces (top at y 0.5) strides at a wall one piece thick whose
     // near face is 3.5 units from where it starts, from each side and at several speeds. A row
@@ -205,6 +226,58 @@ TEST_F(RigidBodyTest, PiecesLaidRowByRowIntoALargeWorldAllHoldAndOneTakenOutLets
     Steps(60);
     EXPECT_LT(balls[2]->position().y, -1.0f);
     EXPECT_NEAR(balls[1]->position().y, 0.4f, 0.03f);
+}
+
+TEST_F(RigidBodyTest, AnOtherStaticPlacedMovedOrTakenAwayWhereAWalkerWentCountsForItsNextMove) {
+    // Statics that are not unit pieces (a block turned by 45 degrees, a long beam, a ball),
+    // placed, moved and taken out in cells a walker's recent moves already covered. The walker
+    // hovers (no gravity, no floor), so only the sweep decides where each long stride ends.
+    struct Case {
+        const char* name;
+        // How far the static reaches towards the walker from its centre, along x.
+        float reach;
+    };
+    const Case cases[] = {{"turned block", 0.5f * std::sqrt(2.0f)}, {"long beam", 0.5f}, {"ball", 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        tv::SceneObject& mob = Object("mob", {0, 1.5f, 0}, 16);
+        mob.AddComponent<tv::CapsuleCollider>().height = 2.0f;
+        auto& rb = mob.AddComponent<tv::RigidBody>();
+        rb.freezeRotation = true;
+        rb.useGravity = false;
+        Steps(2);
+        auto stride = [&](float dx) {
+            rb.MovePosition(rb.position() + Vec3(dx, 0, 0));
+            Steps(1);
+        };
+        // There and back: the statics about the way are known before anything is placed.
+        stride(2.5f);
+        ASSERT_NEAR(rb.position().x, 2.5f, 0.01f);
+        stride(-2.5f);
+        tv::SceneObject& thing = Object(c.name, {3, 1, 0}, 11);
+        if (std::string(c.name) == "ball") {
+            thing.AddComponent<tv::SphereCollider>().radius = 0.5f;
+        } else {
+            thing.AddComponent<tv::BoxCollider>().size = std::string(c.name) == "long beam" ? Vec3(1, 1, 2) : Vec3(1);
+            if (std::string(c.name) == "turned block") thing.transform().SetRotation(tv::EulerRotation(0.0f, 45.0f, 0.0f));
+        }
+        // Placed in the way: one long stride stops a radius short of it.
+        stride(2.5f);
+        EXPECT_NEAR(rb.position().x, 3.0f - c.reach - 0.5f, 0.06f);
+        // Moved nearer: the next stride stops at where it is now.
+        stride(-rb.position().x);
+        thing.transform().SetPosition({2.5f, 1, 0});
+        stride(2.5f);
+        EXPECT_NEAR(rb.position().x, 2.5f - c.reach - 0.5f, 0.06f);
+        // Taken out: the way is free.
+        const float from = rb.position().x;
+        scene().Destroy(thing);
+        Steps(1);
+        stride(1.5f);
+        EXPECT_NEAR(rb.position().x, from + 1.5f, 0.01f);
+        EXPECT_NEAR(rb.position().y, 1.5f, 0.01f);
+    }
 }
 
 TEST_F(RigidBodyTest, AKinematicBodyGoesWhereItIsMovedAndPushesDynamicOnes) {
