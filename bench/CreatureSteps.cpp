@@ -140,6 +140,10 @@ enum class Case { Awake, Asleep, BareBodies };
 void Creatures(benchmark::State& state, float from, float to, Case what) {
     tv::Engine engine;
     if (!StartGame(engine, state)) return;
+    // TV_BENCH_PARKING=0: bodies at rest stay in the step's work, to compare with parking.
+    if (const char* p = std::getenv("TV_BENCH_PARKING"); p && std::string(p) == "0") {
+        engine.scene()->System<tv::PhysicsWorld>().SetParking(false);
+    }
     Thornvale::WorldManager* world = Thornvale::WorldManager::Instance();
     // The island alone.
     MeanFrameMs(engine, 50);
@@ -220,7 +224,7 @@ void BareBodiesAtRest(benchmark::State& state) { Creatures(state, 36.0f, 46.0f, 
 }  // namespace
 
 // TV_BENCH_STEPS sets the measured steps of each case (1500 unless set), for a steadier median or
-// a profile of the steady state.
+// a profile of the steady state; TV_BENCH_PARKING=0 keeps bodies at rest in the step's work.
 int main(int argc, char** argv) {
     int steps = 1500;
     if (const char* s = std::getenv("TV_BENCH_STEPS")) steps = std::max(kBlockFrames, std::atoi(s));

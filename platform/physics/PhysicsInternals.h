@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
@@ -143,9 +144,12 @@ struct BodyState {
     uint64_t seq = 0;
     // Asleep and out of the per-step passes (see RestingBodiesWorld).
     bool parked = false;
-    // The last step in which it paired with another body that answers contacts: Bullet puts
-    // the two in one island, so neither may be parked.
-    uint64_t pairedAt = 0;
+    // The last step in which it paired with a kinematic body, which wakes what it touches, and
+    // in which it came back from parking: in neither step may it be parked.
+    uint64_t heldAt = 0;
+    uint64_t unparkedAt = 0;
+    // Scratch of ParkAsleep.
+    bool held = false;
 };
 
 // A body's fields that are built into its Bullet body, to notice changes.
@@ -198,9 +202,63 @@ struct LayerDispatcher : btCollisionDispatcher {
     const PhysicsWorld::Impl& owner;
 };
 
+// The dispatcher as above, whose array of manifolds leaves out those of parked pairs while it is walked
+// (the islands' and the trigger pass's walks would only pass them by: both sides asleep, both
+// solid). Bullet's own adds and removes see the whole array, as without parking; a mark per
+// manifold, kept in step with it, says which are parked.
+struct ParkingDispatcher : LayerDispatcher {
+    using LayerDispatcher::LayerDispatcher;
+    ~ParkingDispatcher() override { Restore(); }
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) override;
+    void releaseManifold(btPersistentManifold* manifold) override;
+    // Marks or unmarks a pair's manifolds.
+    void Park(btBroadphasePair& pair, bool parked);
+    void UnparkAll();
+    // The array without the marked manifolds (made again only after a change).
+    void Filter();
+    // The whole array back.
+    void Restore();
+
+private:
+    btAlignedObjectArray<btPersistentManifold*> all_;
+    // One per manifold of the whole array, at its place there.
+    std::vector<uint8_t> parked_;
+    size_t parkedCount_ = 0;
+    bool filtered_ = false;
+    bool stale_ = true;
+    btManifoldArray scratch_;
+};
+
+// The broadphase's pairs, where a pair of a parked body with a static that answers contacts is
+// marked in the pair's spare field (which Bullet's hashed cache leaves alone, copying it when a
+// pair moves) and passed by by the narrow phase. Bullet's own look at such a pair would end at
+// once anyway: neither side is awake. Pairs made while the body is parked stay unmarked.
+struct ParkingPairCache : btHashedOverlappingPairCache {
+    static bool Parked(const btBroadphasePair& pair);
+    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                    const btDispatcherInfo& info) override;
+    using btHashedOverlappingPairCache::processAllOverlappingPairs;
+    // Marks the pairs of every parked body with the scenery.
+    void ParkPairs();
+    // Unmarks those of one proxy's object, or all of them (no proxy); with `bodies`, gives the
+    // proxies of the other bodies it was parked with.
+    void UnparkPairs(const btBroadphaseProxy* proxy, std::vector<const btBroadphaseProxy*>* bodies);
+    // Where the marked pairs' manifolds are marked too.
+    ParkingDispatcher* dispatcher = nullptr;
+};
+
+// Bullet's island building with the unions passing parked pairs by: a pair of a body and the
+// scenery joins no islands.
+struct ParkingIslandManager : btSimulationIslandManager {
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+};
+
 // Bullet carries every dynamic body forward at the start of a step, even one at rest, whose
 // velocity it holds at zero; a body at rest is left where it is here. Bodies woken during the
 // step are integrated from where they are, as before.
+//
+// The pairs of parked bodies with the scenery are parked too: passed by in the narrow phase
+// and the islands' unions, where they do nothing while the body sleeps (see ParkingPairCache).
 //
 // Bodies Bullet holds asleep that nothing disturbs are parked: taken out of the world's arrays
 // of objects and bodies, which every step walks several times (gravity, motion, boxes, the
@@ -211,8 +269,7 @@ struct LayerDispatcher : btCollisionDispatcher {
 // are solved in, is the same as without parking.
 struct RestingBodiesWorld : btDiscreteDynamicsWorld {
     RestingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
+                       btCollisionConfiguration* config, PhysicsWorld::Impl& owner);
     ~RestingBodiesWorld() override { Restore(); }
 
     // The arrays without the parked bodies, from the whole ones (kept aside the first time).
@@ -228,6 +285,8 @@ struct RestingBodiesWorld : btDiscreteDynamicsWorld {
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    // The manifolds without the parked ones before the islands walk them.
+    void calculateSimulationIslands() override;
 
 private:
     PhysicsWorld::Impl& owner_;
@@ -256,6 +315,9 @@ struct PhysicsWorld::Impl {
     // changes to bodies' mass, drag, gravity, kinematic flag and frozen axes wait for the next
     // step or full sync: rays do not see them, and a ray need not look at every body's fields.
     void Sync(bool bodySettings);
+    // A parked body's own check before its RigidBody reads or changes it: if its fields
+    // changed, every parked body comes back and the next sync rebuilds it in its usual place.
+    void CheckParkedSettings(const BodyState& b);
 
     // Placement (PhysicsWorld.cpp).
     void MarkPending(ColliderState& s);
@@ -295,13 +357,16 @@ struct PhysicsWorld::Impl {
     // order, rebuilt when parking or registration changed them.
     const std::vector<BodyState*>& Stepping();
     void Park(const std::vector<BodyState*>& asleep);
+    // Parks the islands of `live` that Bullet holds asleep, at the end of a step.
+    void ParkAsleep(const std::vector<BodyState*>& live);
     // Back into the per-step passes, where it was; it stays asleep until something wakes it.
     void Unpark(BodyState& b);
     void UnparkAll();
     // Marks a body to be rebuilt before the next step or query.
     void MarkDirty(BodyState& b);
     // Two bodies that answer contacts share a pair (from the near callback, before Bullet
-    // builds its islands): neither may stay parked.
+    // builds its islands): neither may stay parked, nor one in another's island, for Bullet
+    // joins them.
     void BodiesPaired(BodyState* a, BodyState* b);
     // Whether a body's fields differ from those last built into it.
     static bool SettingsChanged(const BodyState& b);
@@ -334,7 +399,8 @@ struct PhysicsWorld::Impl {
     BoxContactAlgorithm::CreateFunc boxContacts;
     CompoundContactAlgorithm::CreateFunc bodyContacts{false, pieceContacts};
     CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
-    LayerDispatcher dispatcher;
+    ParkingDispatcher dispatcher;
+    ParkingPairCache pairCache;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;
@@ -380,8 +446,13 @@ struct PhysicsWorld::Impl {
     bool steppingStale = true;
     std::vector<BodyState*> live;
     bool inStep = false;
+    // The sync at the start of a step, which also looks at the parked bodies' fields.
+    bool steppingSync = false;
     bool unparkedInStep = false;
     uint64_t nextSeq = 0;
+    std::vector<BodyState*> asleepScratch;
+    std::vector<int> heldIslands;
+    std::vector<const btBroadphaseProxy*> unparkedBodies;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

@@ -445,7 +445,9 @@ void PhysicsWorld::Impl::CollectOffWorldTriggers() {
 
 void PhysicsWorld::Step(float step) {
     Impl& w = *impl_;
+    w.steppingSync = true;
     Sync();
+    w.steppingSync = false;
     ++w.steps;
     // Scenery alone never changes: without bodies there is nothing to simulate or report.
     if (w.bodies.empty()) return;
@@ -484,20 +486,13 @@ void PhysicsWorld::Step(float step) {
             if (b->inWorld && b->body) live.push_back(b);
         }
     }
-    std::vector<BodyState*> asleep;
     for (BodyState* b : live) {
         // A handler of an earlier step may have taken the body out meanwhile.
-        if (!b->inWorld || !b->body) continue;
-        w.PostStep(*b);
-        // Asleep, paired with no other body, and nothing left to apply: parked until woken.
-        const btRigidBody& body = *b->body;
-        if (w.parking && body.getActivationState() == ISLAND_SLEEPING && !b->kinematic && b->pairedAt != w.steps &&
-            !b->dirty && body.getLinearVelocity().isZero() && body.getAngularVelocity().isZero() &&
-            body.getTotalForce().isZero() && body.getTotalTorque().isZero() && body.getBroadphaseHandle()) {
-            asleep.push_back(b);
-        }
+        if (b->inWorld && b->body) w.PostStep(*b);
     }
-    w.Park(asleep);
+    // Asleep, and nothing left to apply: parked until woken.
+    if (w.parking) w.ParkAsleep(live);
+    w.dispatcher.Filter();
     w.CollectTriggers();
 }
 

@@ -91,59 +91,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     return h0->world->PairMeets(*h0, *h1);
 }
 
-void RestingBodiesWorld::Filter() {
-    if (!filtered_) {
-        allObjects_ = m_collisionObjects;
-        allBodies_ = m_nonStaticRigidBodies;
-        filtered_ = true;
-    }
-    auto parked = [](const btCollisionObject* o) {
-        const auto* h = static_cast<const Handle*>(o->getUserPointer());
-        return h && !h->collider && h->body && h->body->parked;
-    };
-    m_collisionObjects.resize(0);
-    for (int i = 0; i < allObjects_.size(); ++i) {
-        if (!parked(allObjects_[i])) m_collisionObjects.push_back(allObjects_[i]);
-    }
-    m_nonStaticRigidBodies.resize(0);
-    for (int i = 0; i < allBodies_.size(); ++i) {
-        if (!parked(allBodies_[i])) m_nonStaticRigidBodies.push_back(allBodies_[i]);
-    }
-}
-
-void RestingBodiesWorld::Restore() {
-    if (!filtered_) return;
-    // Each object's place in the whole array (its world array index) was left as it was.
-    m_collisionObjects = allObjects_;
-    m_nonStaticRigidBodies = allBodies_;
-    filtered_ = false;
-}
-
-void RestingBodiesWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
-}
-
-void RestingBodiesWorld::addRigidBody(btRigidBody* body) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addRigidBody(body);
-}
-
-void RestingBodiesWorld::addRigidBody(btRigidBody* body, int group, int mask) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
-}
-
-void RestingBodiesWorld::removeRigidBody(btRigidBody* body) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::removeRigidBody(body);
-}
-
-void RestingBodiesWorld::removeCollisionObject(btCollisionObject* object) {
-    owner_.UnparkAll();
-    btDiscreteDynamicsWorld::removeCollisionObject(object);
-}
-
 void RestingBodiesWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
@@ -197,16 +144,31 @@ btDbvtNode* NewNode(btDbvtNode* parent) {
     return node;
 }
 
-// A balanced tree over the leaves [first, last), which lie near to near (in Morton order).
-btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t first, size_t last, btDbvtNode* parent) {
+// A tree over the leaves [first, last), which lie in the order of their Morton codes `codes`.
+// Each node parts its leaves where the highest bit their codes differ in turns on, so every node
+// holds one block of space and no node's box reaches over another's (halving by count would
+// join leaves from both sides of a jump in the curve, and a body's box would then look into
+// both). Leaves sharing a code are halved.
+btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, const std::vector<uint64_t>& codes, size_t first,
+                      size_t last, btDbvtNode* parent) {
     if (last - first == 1) {
         leaves[first]->parent = parent;
         return leaves[first];
     }
-    const size_t middle = first + (last - first) / 2;
+    size_t middle = first + (last - first) / 2;
+    if (codes[first] != codes[last - 1]) {
+        const uint64_t bit = uint64_t(1) << (63 - __builtin_clzll(codes[first] ^ codes[last - 1]));
+        // The first leaf with the bit on: codes[lo] has it off, codes[hi] on.
+        size_t lo = first, hi = last - 1;
+        while (lo + 1 < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            (codes[mid] & bit ? hi : lo) = mid;
+        }
+        middle = hi;
+    }
     btDbvtNode* node = NewNode(parent);
-    node->childs[0] = BuildTree(leaves, first, middle, node);
-    node->childs[1] = BuildTree(leaves, middle, last, node);
+    node->childs[0] = BuildTree(leaves, codes, first, middle, node);
+    node->childs[1] = BuildTree(leaves, codes, middle, last, node);
     Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
     return node;
 }
@@ -214,8 +176,11 @@ btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, size_t first, size
 // Puts the proxies, near to near, into `tree` as leaves of a tree built over them at once.
 void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
     std::vector<btDbvtNode*> leaves;
+    std::vector<uint64_t> codes;
     leaves.reserve(fresh.size());
+    codes.reserve(fresh.size());
     for (const auto& [code, proxy] : fresh) {
+        codes.push_back(code);
         btDbvtNode* leaf = NewNode(nullptr);
         leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
         leaf->data = proxy;
@@ -223,7 +188,7 @@ void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>
         proxy->leaf = leaf;
         leaves.push_back(leaf);
     }
-    btDbvtNode* built = BuildTree(leaves, 0, leaves.size(), nullptr);
+    btDbvtNode* built = BuildTree(leaves, codes, 0, leaves.size(), nullptr);
     if (tree.m_root) {
         btDbvtNode* top = NewNode(nullptr);
         top->childs[0] = tree.m_root;
@@ -267,9 +232,14 @@ void RebuildWith(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy
     // Stable, so statics sharing a cell keep the order they had (the fresh ones in theirs).
     std::stable_sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<btDbvtNode*> ordered;
+    std::vector<uint64_t> codes;
     ordered.reserve(leaves.size());
-    for (const auto& [code, leaf] : leaves) ordered.push_back(leaf);
-    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, 0, ordered.size(), nullptr);
+    codes.reserve(leaves.size());
+    for (const auto& [code, leaf] : leaves) {
+        ordered.push_back(leaf);
+        codes.push_back(code);
+    }
+    tree.m_root = ordered.empty() ? nullptr : BuildTree(ordered, codes, 0, ordered.size(), nullptr);
     tree.m_leaves = static_cast<int>(ordered.size());
 }
 
@@ -357,8 +327,8 @@ btDefaultCollisionConstructionInfo CollisionSetup() {
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s)
-    : scene(s), config(CollisionSetup()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config, *this),
-      triggers(s) {
+    : scene(s), config(CollisionSetup()), dispatcher(&config, *this), broadphase(&pairCache),
+      world(&dispatcher, &broadphase, &solver, &config, *this), triggers(s) {
     pieceContacts.closedForm = true;
     dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &pieceContacts);
@@ -369,6 +339,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dispatcher.setNearCallback(NearCallback);
+    pairCache.dispatcher = &dispatcher;
     // Scenery is rebuilt in one go after bulk loads, so the resting tree needs no steady polish.
     broadphase.m_fupdates = 0;
     std::fill(std::begin(meets), std::end(meets), 0xFFFFFFFFu);
@@ -858,8 +829,10 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     // Before the bodies are rebuilt, so the ones added now find the fresh statics themselves.
     w.SettleStatics();
     // A parked body whose fields changed comes back with all the others, so the bodies are
-    // rebuilt in their usual order.
-    if (bodySettings) {
+    // rebuilt in their usual order. Parked bodies are looked at before a step only (and by
+    // their own RigidBody before it reads or changes them), not at every query's sync: until the
+    // step nothing simulates them, so their rebuild waits for it without being seen.
+    if (bodySettings && w.steppingSync) {
         for (const ParkedBody& p : w.parked) {
             if (BodySettings::Of(*p.rb) != p.built) {
                 w.UnparkAll();
@@ -875,81 +848,6 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     w.syncing = false;
 }
 
-BodySettings BodySettings::Of(const RigidBody& rb) {
-    return {rb.mass,
-            rb.drag,
-            rb.angularDrag,
-            rb.isKinematic,
-            rb.useGravity,
-            {rb.freezeRotation || rb.freezeRotationX, rb.freezeRotation || rb.freezeRotationY,
-             rb.freezeRotation || rb.freezeRotationZ}};
-}
-
-BodySettings BodySettings::Of(const BodyState& b) {
-    return {b.mass, b.drag, b.angularDrag, b.kinematic, b.gravity, {b.freeze[0], b.freeze[1], b.freeze[2]}};
-}
-
-bool PhysicsWorld::Impl::SettingsChanged(const BodyState& b) { return BodySettings::Of(*b.rb) != BodySettings::Of(b); }
-
-// ---- Parking ----
-
-const std::vector<BodyState*>& PhysicsWorld::Impl::Stepping() {
-    if (steppingStale) {
-        stepping.clear();
-        for (BodyState* b : bodies) {
-            if (!b->parked) stepping.push_back(b);
-        }
-        steppingStale = false;
-    }
-    return stepping;
-}
-
-void PhysicsWorld::Impl::Park(const std::vector<BodyState*>& asleep) {
-    if (asleep.empty()) return;
-    for (BodyState* b : asleep) {
-        b->parked = true;
-        const btBroadphaseProxy* p = b->body->getBroadphaseHandle();
-        parked.push_back({b, b->rb, b->seq, p->m_aabbMin, p->m_aabbMax, BodySettings::Of(*b)});
-    }
-    std::sort(parked.begin(), parked.end(), [](const ParkedBody& a, const ParkedBody& b) { return a.seq < b.seq; });
-    world.Filter();
-    steppingStale = true;
-}
-
-void PhysicsWorld::Impl::Unpark(BodyState& b) {
-    if (!b.parked) return;
-    b.parked = false;
-    std::erase_if(parked, [&b](const ParkedBody& p) { return p.body == &b; });
-    if (parked.empty()) {
-        world.Restore();
-    } else {
-        world.Filter();
-    }
-    steppingStale = true;
-    if (inStep) unparkedInStep = true;
-}
-
-void PhysicsWorld::Impl::UnparkAll() {
-    if (parked.empty()) return;
-    for (ParkedBody& p : parked) p.body->parked = false;
-    parked.clear();
-    world.Restore();
-    steppingStale = true;
-    if (inStep) unparkedInStep = true;
-}
-
-void PhysicsWorld::Impl::MarkDirty(BodyState& b) {
-    b.dirty = true;
-    if (b.parked) Unpark(b);
-}
-
-void PhysicsWorld::Impl::BodiesPaired(BodyState* a, BodyState* b) {
-    for (BodyState* s : {a, b}) {
-        if (!s) continue;
-        s->pairedAt = steps;
-        if (s->parked) Unpark(*s);
-    }
-}
 
 void PhysicsWorld::Register(Collider& collider) {
     if (collider.state_) return;

@@ -17,6 +17,7 @@ namespace {
 // The built body, once the world has caught up with the scene (a transform set meanwhile is
 // taken up first).
 btRigidBody* Built(PhysicsWorld* world, BodyState* const& state) {
+    if (state && state->parked) state->handle.world->CheckParkedSettings(*state);
     if (world) world->Sync();
     return state && state->inWorld ? state->body.get() : nullptr;
 }

@@ -34,8 +34,8 @@ class ParkingTest : public PhysicsFixture {
 protected:
     // The world every case starts from, asleep: a floor of pieces; two boxes at rest on it, the
     // first ("sleeper") with a wide trigger sphere that hears the player's layer alone; a stack
-    // of two boxes, which touch and so stay in the step's work; a ball at rest off to the side;
-    // and a kinematic player far away.
+    // of two boxes, which touch and so are one island, parked and woken together; a ball at rest
+    // off to the side; and a kinematic player far away.
     void Build() {
         for (int other = 0; other < 32; ++other) world().SetLayersMeet(kWakeLayer, other, other == kPlayerLayer);
         for (int x = -6; x <= 6; ++x) {
@@ -48,6 +48,12 @@ protected:
         sphere.isTrigger = true;
         Record(senses);
         Box("other sleeper", {3, 0.5f, 3});
+        // A trigger on it that reaches into the floor and so stays among the broadphase's pairs.
+        tv::SceneObject& feel = Object("feel", {3, 0.5f, 3}, 0, scene().Find("other sleeper"));
+        auto& feeler = feel.AddComponent<tv::BoxCollider>();
+        feeler.size = Vec3(1.2f);
+        feeler.isTrigger = true;
+        Record(feel);
         Box("stack bottom", {-3, 0.5f, 3});
         Box("stack top", {-3, 1.5f, 3});
         Ball("ball", {-3, 0.5f, -3}, 0.5f, 1.0f, true);
@@ -162,6 +168,13 @@ TEST_F(ParkingTest, AParkedBodyWakesAndMovesExactlyAsAnAsleepOneDoes) {
         {"moved", [this] { Body("sleeper").MovePosition({0.5f, 0.5f, 0}); }, 0.4f, 2.0f},
         {"made lighter", [this] { Body("sleeper").mass = 0.5f; }, 0.0f, 0.05f},
         {"made kinematic", [this] { Body("sleeper").isKinematic = true; }, 0.0f, 0.0f},
+        {"made lighter while another body is read before the step",
+         [this] {
+             Body("sleeper").mass = 0.5f;
+             Body("ball").velocity();
+             world().CheckBox({9, 9, 9}, Vec3(0.1f), tv::IdentityRotation(), ~0u);
+         },
+         0.0f, 0.05f},
         {"its gravity switched off and nudged up",
          [this] {
              Body("sleeper").useGravity = false;
@@ -181,16 +194,19 @@ TEST_F(ParkingTest, AParkedBodyWakesAndMovesExactlyAsAnAsleepOneDoes) {
              player.MovePosition({20, 0.5f, 0});
          },
          0.0f, 0.0f},
-        {"the whole stack pushed",
+        {"the stack pushed at its foot",
          [this] { Ball("roller", {-3, 0.5f, 0.5f}, 0.5f, 1.0f, true).SetVelocity({0, 0, 6}); },
          0.0f, 0.0f},
+        {"the top of the stack struck", [this] { Body("stack top").AddImpulse({3, 0, 0}); }, 0.0f, 0.0f},
+        {"the foot of the stack taken out of the world",
+         [this] { scene().Find("stack bottom")->SetActive(false); }, 0.0f, 0.0f},
         {"destroyed", [this] { scene().Destroy(*scene().Find("sleeper")); }, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Run parked = Play(true, c.disturb, 120);
         const Run asleep = Play(false, c.disturb, 120);
-        EXPECT_EQ(parked.parkedBefore, 3u) << "the two lone boxes and the ball are parked; the stack is not";
+        EXPECT_EQ(parked.parkedBefore, 5u) << "every body at rest is parked, the stack as one island";
         EXPECT_EQ(asleep.parkedBefore, 0u);
         ASSERT_EQ(parked.frames.size(), asleep.frames.size());
         for (size_t i = 0; i < parked.frames.size(); ++i) {
@@ -215,19 +231,34 @@ TEST_F(ParkingTest, AParkedBodyWakesAndMovesExactlyAsAnAsleepOneDoes) {
 // The pieces of the case above that a parked body must still show to others.
 TEST_F(ParkingTest, AParkedBodyIsSeenByRaysBoxesAndTriggersAndStaysParked) {
     Play(true, [] {}, 1);
-    ASSERT_EQ(world().parkedBodyCount(), 3u);
+    ASSERT_EQ(world().parkedBodyCount(), 5u);
     const auto hit = world().Raycast({0, 5, 0}, {0, -1, 0}, 10.0f, 1u << 0);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object->name, "sleeper");
     EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
     EXPECT_TRUE(world().CheckBox({3, 0.5f, 3}, Vec3(0.1f), tv::IdentityRotation(), 1u << 0));
+    // The trigger on the other one goes on hearing the floor under it.
+    Steps(1);
+    int floorHeard = 0;
+    for (const std::string& e : TakeEvents()) floorHeard += e.rfind("feel stay ground", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(floorHeard, 9);
     // The player walks into the sleeper's sphere, not its box: heard, and nothing wakes.
     Body("player").MovePosition({1.6f, 0.5f, 0});
     Steps(2);
-    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"senses enter player", "player enter senses", "senses stay player",
-                                                      "player stay senses", "senses stay player", "player stay senses"}));
-    EXPECT_EQ(world().parkedBodyCount(), 3u);
+    std::vector<std::string> heard;
+    for (const std::string& e : TakeEvents()) {
+        if (e.find("feel") == std::string::npos) heard.push_back(e);
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{"senses enter player", "player enter senses", "senses stay player",
+                                               "player stay senses", "senses stay player", "player stay senses"}));
+    EXPECT_EQ(world().parkedBodyCount(), 5u);
     EXPECT_TRUE(Body("sleeper").IsSleeping());
+    // Its own fields changed, it is rebuilt before it answers, as any body is.
+    Body("other sleeper").isKinematic = true;
+    EXPECT_FALSE(Body("other sleeper").IsSleeping());
+    EXPECT_EQ(world().parkedBodyCount(), 0u) << "every parked body comes back to be rebuilt in its usual order";
+    Steps(1);
+    EXPECT_EQ(world().parkedBodyCount(), 4u);
     // Switching parking off brings every body back, still asleep.
     world().SetParking(false);
     EXPECT_EQ(world().parkedBodyCount(), 0u);

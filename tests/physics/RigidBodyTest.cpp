@@ -131,6 +131,27 @@ TEST_F(RigidBodyTest, APiecePlacedOrTakenAwayJustAheadOfAWalkerCountsForItsNextM
     EXPECT_NEAR(rb.position().x, 2.5f, 0.06f);
 }
 
+TEST_F(RigidBodyTest, AFloorLaidInOneGoFarOutWherePiecesShareTheirPlaceInTheTreeOrderStillHolds) {
+    // 20 x 20 pieces at x beyond 1000, laid in one go: the broadphase orders a batch by cells
+    // within 512 of the middle, so out here every piece of a row has the same place in that
+    // order and the tree is built over runs of equal places.
+    for (int x = 0; x < 20; ++x) {
+        for (int z = 0; z < 20; ++z) Block("piece", {1500.0f + x, -0.5f, float(z)}, 11);
+    }
+    tv::RigidBody& a = Ball("a", {1503, 2, 4}, 0.4f, 1.0f, true);
+    tv::RigidBody& b = Ball("b", {1516, 2, 17}, 0.4f, 1.0f, true);
+    Steps(150);
+    EXPECT_NEAR(a.position().y, 0.4f, 0.03f);
+    EXPECT_NEAR(b.position().y, 0.4f, 0.03f);
+    const std::vector<tv::Collider*> under = world().OverlapBox({1516, -0.5f, 17}, Vec3(0.25f), tv::IdentityRotation(), 1u << 11);
+    ASSERT_EQ(under.size(), 1u);
+    scene().Destroy(under[0]->object());
+    world().Wake(b);
+    Steps(60);
+    EXPECT_LT(b.position().y, -1.0f);
+    EXPECT_NEAR(a.position().y, 0.4f, 0.03f);
+}
+
 TEST_F(RigidBodyTest, AWalkerStridingIntoAWallOnePieceThickStopsAtItAndSlidesPastPiecesBesideIt) {
     // A walker on a floor of unit pieces (top at y 0.5) strides at a wall one piece thick whose
     // near face is 3.5 units from where it starts, from each side and at several speeds. A row
