@@ -362,6 +362,12 @@ struct PhysicsWorld::Impl {
     // Back into the per-step passes, where it was; it stays asleep until something wakes it.
     void Unpark(BodyState& b);
     void UnparkAll();
+    // A static leaves, or leaves where it was: Bullet wakes nothing for scenery that goes, so
+    // its box (as the broadphase held it, grown by the contact threshold) is kept, and at the
+    // next sync every body asleep or parked whose box overlaps one of these is woken to fall or
+    // settle again. Noted only while some body may be asleep, so a tear-down costs nothing.
+    void NoteGroundGone(const ColliderState& s);
+    void WakeWhereGroundWent();
     // Marks a body to be rebuilt before the next step or query.
     void MarkDirty(BodyState& b);
     // Two bodies that answer contacts share a pair (from the near callback, before Bullet
@@ -453,6 +459,11 @@ struct PhysicsWorld::Impl {
     std::vector<BodyState*> asleepScratch;
     std::vector<int> heldIslands;
     std::vector<const btBroadphaseProxy*> unparkedBodies;
+    // Ground gone since the last sync (see NoteGroundGone), and all of it in one box; whether
+    // the last step left a body asleep (none is put to sleep but by a step).
+    std::vector<btDbvtAabbMm> groundGone;
+    btVector3 groundGoneLo{0, 0, 0}, groundGoneHi{0, 0, 0};
+    bool mayBeAsleep = false;
 
     // Every registered collider's state, each knowing its place here (leaving swaps the last in).
     std::vector<std::unique_ptr<ColliderState>> colliders;

@@ -486,10 +486,16 @@ void PhysicsWorld::Step(float step) {
             if (b->inWorld && b->body) live.push_back(b);
         }
     }
+    bool asleep = !w.parked.empty();
     for (BodyState* b : live) {
         // A handler of an earlier step may have taken the body out meanwhile.
-        if (b->inWorld && b->body) w.PostStep(*b);
+        if (b->inWorld && b->body) {
+            w.PostStep(*b);
+            asleep = asleep || b->body->getActivationState() == ISLAND_SLEEPING;
+        }
     }
+    // Parked bodies are asleep; a body falls asleep in a step only.
+    w.mayBeAsleep = asleep;
     // Asleep, and nothing left to apply: parked until woken.
     if (w.parking) w.ParkAsleep(live);
     w.dispatcher.Filter();

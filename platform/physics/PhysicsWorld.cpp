@@ -346,6 +346,7 @@ PhysicsWorld::Impl::Impl(Scene& s)
 }
 
 PhysicsWorld::Impl::~Impl() {
+    mayBeAsleep = false;
     for (auto& s : colliders) Unplace(*s);
     for (BodyState* b : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
@@ -521,6 +522,7 @@ void PhysicsWorld::Impl::Unplace(ColliderState& s) {
     switch (s.placement) {
         case Placement::None: return;
         case Placement::Static:
+            NoteGroundGone(s);
             UnplaceForRays(s);
             if (s.fresh) {
                 // Not in a tree yet, so in no pair either.
@@ -700,6 +702,7 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
         Place(s);
         return;
     }
+    NoteGroundGone(s);
     s.object->setWorldTransform(ColliderWorldPose(c));
     btVector3 lo, hi;
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
@@ -707,6 +710,45 @@ void PhysicsWorld::Impl::MoveStatic(ColliderState& s) {
     broadphase.setAabb(s.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
     UnplaceForRays(s);
     PlaceForRays(s);
+}
+
+void PhysicsWorld::Impl::NoteGroundGone(const ColliderState& s) {
+    if (!mayBeAsleep || s.trigger || !s.object) return;
+    const btBroadphaseProxy* proxy = s.object->getBroadphaseHandle();
+    if (!proxy) return;
+    // The proxy's box is the static's grown by kAabbPad, Bullet's contact breaking threshold:
+    // every body resting on it or against it has its box overlap this one.
+    const btVector3& lo = proxy->m_aabbMin;
+    const btVector3& hi = proxy->m_aabbMax;
+    if (groundGone.empty()) {
+        groundGoneLo = lo;
+        groundGoneHi = hi;
+    } else {
+        groundGoneLo.setMin(lo);
+        groundGoneHi.setMax(hi);
+    }
+    groundGone.push_back(btDbvtAabbMm::FromMM(lo, hi));
+}
+
+void PhysicsWorld::Impl::WakeWhereGroundWent() {
+    if (groundGone.empty()) return;
+    for (BodyState* b : bodies) {
+        if (!b->inWorld || !b->body || b->kinematic) continue;
+        btRigidBody& body = *b->body;
+        // Parked bodies are asleep too.
+        if (body.getActivationState() != ISLAND_SLEEPING) continue;
+        const btBroadphaseProxy* p = body.getBroadphaseHandle();
+        if (!p || !TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, groundGoneLo, groundGoneHi)) continue;
+        const btDbvtAabbMm box = btDbvtAabbMm::FromMM(p->m_aabbMin, p->m_aabbMax);
+        for (const btDbvtAabbMm& gone : groundGone) {
+            if (!Intersect(box, gone)) continue;
+            // As Wake does; a parked body's island comes back with it.
+            if (b->parked) Unpark(*b);
+            body.activate(true);
+            break;
+        }
+    }
+    groundGone.clear();
 }
 
 void PhysicsWorld::Impl::PlaceForRays(ColliderState& s) {
@@ -828,6 +870,7 @@ void PhysicsWorld::Impl::Sync(bool bodySettings) {
     }
     // Before the bodies are rebuilt, so the ones added now find the fresh statics themselves.
     w.SettleStatics();
+    w.WakeWhereGroundWent();
     // A parked body whose fields changed comes back with all the others, so the bodies are
     // rebuilt in their usual order. Parked bodies are looked at before a step only (and by
     // their own RigidBody before it reads or changes them), not at every query's sync: until the

@@ -158,8 +158,8 @@ TEST_F(ParkingTest, AParkedBodyWakesAndMovesExactlyAsAnAsleepOneDoes) {
              world().Wake(Body("sleeper"));
          },
          1.0f, 100.0f},
-        // Bullet wakes nothing when scenery goes: an asleep body hangs on until woken.
-        {"its ground taken away, nothing else", [this] { DestroyGroundUnderSleeper(); }, 0.0f, 0.0f},
+        // Ground that goes wakes the bodies asleep on it, parked or not: the sleeper falls.
+        {"its ground taken away, nothing else", [this] { DestroyGroundUnderSleeper(); }, 1.0f, 100.0f},
         {"set somewhere else by the game",
          [this] { scene().Find("sleeper")->transform().SetPosition({1, 2, 1}); }, 1.0f, 100.0f},
         {"given a velocity", [this] { Body("sleeper").SetVelocity({0, 3, 2}); }, 0.3f, 100.0f},
