@@ -7,7 +7,10 @@
 // A component that is in a list but should not be called now (not started yet, switched off,
 // on an inactive object, idle) keeps its place switched off: walks pass it by without looking
 // at the component, and it is called again from that same place once switched back on, so
-// the order of calls never changes.
+// the order of calls never changes. Which places are switched on is also kept as one bit a
+// place, so a walk steps from one switched-on place to the next without reading the others:
+// a scene full of switched-off components (creatures asleep far away) costs its walks almost
+// nothing.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,6 +35,7 @@ public:
     void CompactIfSparse();
     void Clear() {
         items_.clear();
+        on_.clear();
         holes_ = 0;
     }
 
@@ -39,19 +43,25 @@ public:
     // Places may be empty or switched off (both read nullptr); the size can grow while a walk
     // calls game code.
     size_t size() const { return items_.size(); }
-    Component* operator[](size_t i) const { return items_[i].on ? items_[i].component : nullptr; }
+    Component* operator[](size_t i) const { return IsOn(i) ? items_[i] : nullptr; }
+    // The first switched-on place at or after `from`, or size() when there is none. It reads the
+    // places as they are now, so a walk that asks after each call sees places switched on or
+    // off meanwhile, and places added at the end.
+    size_t NextOn(size_t from) const;
     // Every entry, switched on or off, in joining order.
     std::vector<Component*> Live() const;
     // Hands the entries over (empty places dropped) and leaves the list empty.
     std::vector<Component*> Take();
 
 private:
-    struct Entry {
-        Component* component;
-        bool on;
-    };
+    bool IsOn(size_t i) const { return (on_[i >> 6] >> (i & 63)) & 1u; }
+    void SetBit(size_t i, bool on);
+
     Kind kind_;
-    std::vector<Entry> items_;
+    // In joining order; an empty place reads nullptr (and is switched off).
+    std::vector<Component*> items_;
+    // Bit i is set when place i is switched on.
+    std::vector<uint64_t> on_;
     size_t holes_ = 0;
 };
 

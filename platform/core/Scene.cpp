@@ -128,9 +128,10 @@ void Scene::StepPhysics() {
 
 void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // The list can grow while hooks run (clones); those newcomers have not started yet anyway.
-    // Places switched off (see RefreshHooks) read empty without a look at their component: what
-    // is switched on has started and is active.
-    for (size_t i = 0; i < list.size(); ++i) {
+    // Places switched off (see RefreshHooks) are stepped over without a look at them or at their
+    // component: what is switched on has started and is active. The next place is looked up
+    // after each call, so one switched on by that call further on is still called in this walk.
+    for (size_t i = list.NextOn(0); i < list.size(); i = list.NextOn(i + 1)) {
         Component* c = list[i];
         if (!c) continue;
         assert(c->started_ && c->IsActive());

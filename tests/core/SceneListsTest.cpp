@@ -187,5 +187,48 @@ TEST_F(SceneListsTest, AComponentWokenDuringAWalkIsCalledWhenItsPlaceComes) {
     EXPECT_EQ(log, (std::vector<std::string>{"0", "waker", "0"}));
 }
 
+// Hundreds of places, most switched off, some of those freed so the lists close up: the ones
+// switched on are called in order, each once, wherever their place lands, and those switched
+// back on after the lists closed up come back in their own places.
+TEST_F(SceneListsTest, ManySwitchedOffPlacesAreSteppedOverThroughClosingUp) {
+    constexpr int kCount = 300;
+    auto objects = Make(kCount);
+    Frames(1, 0.02f);
+    // Switched on: every seventh, and a run across a boundary of 64 places (60..70).
+    auto on = [](int i) { return i % 7 == 0 || (i >= 60 && i <= 70); };
+    for (int i = 0; i < kCount; ++i) {
+        if (!on(i)) objects[i]->GetComponent<Counted>()->Idle(true);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; ++i) {
+        if (on(i)) expected.push_back(i);
+    }
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, Names(expected));
+    // Free more than half, all of them switched off, so the lists close up and places move.
+    std::vector<bool> gone(kCount, false);
+    for (int i = 0; i < kCount; ++i) {
+        if (!on(i) && i % 3 != 0) {
+            scene().Destroy(*objects[i]);
+            gone[i] = true;
+        }
+    }
+    Frames(1, 0.02f);
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, Names(expected));
+    // Wake the ones left asleep: everything left runs, in its old order.
+    expected.clear();
+    for (int i = 0; i < kCount; ++i) {
+        if (gone[i]) continue;
+        expected.push_back(i);
+        if (!on(i)) objects[i]->GetComponent<Counted>()->Idle(false);
+    }
+    log.clear();
+    Frames(1, 0.02f);
+    EXPECT_EQ(log, Names(expected));
+}
+
 }  // namespace
 }  // namespace tvtest
