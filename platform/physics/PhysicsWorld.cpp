@@ -17,6 +17,8 @@ namespace {
 
 // Bullet pads every bounding box by this much, so contacts begin just before shapes touch.
 constexpr float kAabbPad = 0.02f;
+// The boxes of ground gone kept one by one between syncs (see NoteGroundGone).
+constexpr size_t kGroundGoneKept = 1024;
 
 bool BelongsInWorld(const Collider& c) { return c.IsEnabled() && c.object().IsActiveInHierarchy(); }
 
@@ -727,7 +729,9 @@ void PhysicsWorld::Impl::NoteGroundGone(const ColliderState& s) {
         groundGoneLo.setMin(lo);
         groundGoneHi.setMax(hi);
     }
-    groundGone.push_back(btDbvtAabbMm::FromMM(lo, hi));
+    // Past this many (a tear-down, a blast) only the box round them all is kept, and a body
+    // asleep inside it wakes: waking one too many costs it a settle, and none is left hanging.
+    if (groundGone.size() < kGroundGoneKept) groundGone.push_back(btDbvtAabbMm::FromMM(lo, hi));
 }
 
 void PhysicsWorld::Impl::WakeWhereGroundWent() {
@@ -740,13 +744,12 @@ void PhysicsWorld::Impl::WakeWhereGroundWent() {
         const btBroadphaseProxy* p = body.getBroadphaseHandle();
         if (!p || !TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, groundGoneLo, groundGoneHi)) continue;
         const btDbvtAabbMm box = btDbvtAabbMm::FromMM(p->m_aabbMin, p->m_aabbMax);
-        for (const btDbvtAabbMm& gone : groundGone) {
-            if (!Intersect(box, gone)) continue;
-            // As Wake does; a parked body's island comes back with it.
-            if (b->parked) Unpark(*b);
-            body.activate(true);
-            break;
-        }
+        bool under = groundGone.size() >= kGroundGoneKept;
+        for (size_t i = 0; i < groundGone.size() && !under; ++i) under = Intersect(box, groundGone[i]);
+        if (!under) continue;
+        // As Wake does; a parked body's island comes back with it.
+        if (b->parked) Unpark(*b);
+        body.activate(true);
     }
     groundGone.clear();
 }
