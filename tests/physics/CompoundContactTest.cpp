@@ -12,6 +12,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "physics/ContactScenery.h"
 #include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
@@ -31,32 +32,18 @@ struct World {
             dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodies);
             dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodies);
         }
-        unit.setMargin(0.04f);
-        rockShape.setMargin(0.04f);
         // The body's proxy is made first or last, which decides its place in its pairs.
         if (bodyFirst) world.addCollisionObject(&mover);
-        for (int x = -2; x <= 4; ++x) Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(x, 0, 0)));
-        Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(2, 1, 0)));
-        for (int z = -1; z <= 1; ++z) Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(4, 1, z)));
-        Add(rockShape, btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(0, 0.9f, 1.3f)));
+        tv::test::LayWalkScenery(world, statics, unit, rockShape);
         if (!bodyFirst) world.addCollisionObject(&mover);
     }
 
     static btDefaultCollisionConstructionInfo Setup() {
-        btDefaultCollisionConstructionInfo info;
-        info.m_customCollisionAlgorithmMaxElementSize = static_cast<int>(std::max(
-            {sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm), sizeof(tv::CompoundContactAlgorithm)}));
-        return info;
+        return tv::test::ContactConfigInfo({sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm), sizeof(tv::CompoundContactAlgorithm)});
     }
 
     void Add(btCollisionShape& shape, const btTransform& pose) {
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(&shape);
-        o->setWorldTransform(pose);
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        o->setActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(o.get());
-        statics.push_back(std::move(o));
+        tv::test::AddStill(world, statics, shape, pose);
     }
 
     struct Point {

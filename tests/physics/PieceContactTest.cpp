@@ -19,6 +19,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 
 #include "physics/PhysicsFixture.h"
+#include "physics/ContactScenery.h"
 #include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/UprightSweep.h"
@@ -208,30 +209,15 @@ struct Walk {
             dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
             dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
         }
-        unit.setMargin(0.04f);
-        rockShape.setMargin(0.04f);
-        // A floor row, a step up, a wall of pieces and a rock turned about the vertical.
-        for (int x = -2; x <= 4; ++x) Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(x, 0, 0)));
-        Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(2, 1, 0)));
-        for (int z = -1; z <= 1; ++z) Add(unit, btTransform(btQuaternion::getIdentity(), btVector3(4, 1, z)));
-        Add(rockShape, btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(0, 0.9f, 1.3f)));
+        tv::test::LayWalkScenery(world, statics, unit, rockShape);
     }
 
     static btDefaultCollisionConstructionInfo Setup() {
-        btDefaultCollisionConstructionInfo info;
-        info.m_customCollisionAlgorithmMaxElementSize =
-            static_cast<int>(std::max(sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm)));
-        return info;
+        return tv::test::ContactConfigInfo({sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm)});
     }
 
     void Add(btCollisionShape& shape, const btTransform& pose) {
-        auto o = std::make_unique<btCollisionObject>();
-        o->setCollisionShape(&shape);
-        o->setWorldTransform(pose);
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        o->setActivationState(ISLAND_SLEEPING);
-        world.addCollisionObject(o.get());
-        statics.push_back(std::move(o));
+        tv::test::AddStill(world, statics, shape, pose);
     }
 
     struct Point {
