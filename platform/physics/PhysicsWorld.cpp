@@ -175,6 +175,16 @@ btDbvtNode* BuildTree(const std::vector<btDbvtNode*>& leaves, const std::vector<
     return node;
 }
 
+// A new leaf standing for `proxy`, which is told its leaf.
+btDbvtNode* LeafFor(btDbvtProxy* proxy) {
+    btDbvtNode* leaf = NewNode(nullptr);
+    leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
+    leaf->data = proxy;
+    leaf->childs[1] = nullptr;
+    proxy->leaf = leaf;
+    return leaf;
+}
+
 // Puts the proxies, near to near, into `tree` as leaves of a tree built over them at once.
 void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>>& fresh) {
     std::vector<btDbvtNode*> leaves;
@@ -183,12 +193,7 @@ void JoinBuilt(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy*>
     codes.reserve(fresh.size());
     for (const auto& [code, proxy] : fresh) {
         codes.push_back(code);
-        btDbvtNode* leaf = NewNode(nullptr);
-        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-        leaf->data = proxy;
-        leaf->childs[1] = nullptr;
-        proxy->leaf = leaf;
-        leaves.push_back(leaf);
+        leaves.push_back(LeafFor(proxy));
     }
     btDbvtNode* built = BuildTree(leaves, codes, 0, leaves.size(), nullptr);
     if (tree.m_root) {
@@ -223,14 +228,7 @@ void RebuildWith(btDbvt& tree, const std::vector<std::pair<uint64_t, btDbvtProxy
         stack.push_back(n->childs[1]);
         btAlignedFree(n);
     }
-    for (const auto& [code, proxy] : fresh) {
-        btDbvtNode* leaf = NewNode(nullptr);
-        leaf->volume = btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax);
-        leaf->data = proxy;
-        leaf->childs[1] = nullptr;
-        proxy->leaf = leaf;
-        leaves.emplace_back(code, leaf);
-    }
+    for (const auto& [code, proxy] : fresh) leaves.emplace_back(code, LeafFor(proxy));
     // Stable, so statics sharing a cell keep the order they had (the fresh ones in theirs).
     std::stable_sort(leaves.begin(), leaves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<btDbvtNode*> ordered;
