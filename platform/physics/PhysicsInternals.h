@@ -15,6 +15,7 @@
 #include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PieceGrid.h"
+#include "platform/physics/RestingBroadphase.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
 #include "platform/physics/UprightSweep.h"
@@ -407,7 +408,7 @@ struct PhysicsWorld::Impl {
     CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
-    btDbvtBroadphase broadphase;
+    RestingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;
     PairFilter filter;
