@@ -490,6 +490,9 @@ struct PhysicsWorld::Impl {
     uint32_t staticsVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
+    // Scratch of ProcessMoved.
+    std::vector<BodyState*> movedTeleports;
+    std::vector<SceneObject*> movedWalk;
 };
 
 }  // namespace tv
