@@ -15,7 +15,9 @@
 #include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
+#include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PieceGrid.h"
+#include "platform/physics/RestingBroadphase.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
 #include "platform/physics/UprightSweep.h"
@@ -46,6 +48,8 @@ struct Handle {
 enum class Placement { None, Static, BodySolid, BodyTrigger };
 
 struct ColliderState {
+    // In a pool of their own, in the order colliders register (see PhysicsHeap).
+    TV_PHYSICS_HEAP_STATE
     Collider* collider = nullptr;
     Handle handle;
     // Its object's layer as a bit, kept here so the step and queries need not reach the object
@@ -107,6 +111,7 @@ struct NearPieces {
 };
 
 struct BodyState {
+    TV_PHYSICS_HEAP_STATE
     RigidBody* rb = nullptr;
     Handle handle;
     // The layers of its solids, and of its triggers, as bits (see ColliderState::layerBit), kept
@@ -416,7 +421,7 @@ struct PhysicsWorld::Impl {
     PairPassBy passBy{staticsVersion};
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
-    btDbvtBroadphase broadphase;
+    RestingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;
     PairFilter filter;
@@ -494,6 +499,9 @@ struct PhysicsWorld::Impl {
     uint32_t staticsVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
+    // Scratch of ProcessMoved.
+    std::vector<BodyState*> movedTeleports;
+    std::vector<SceneObject*> movedWalk;
 };
 
 }  // namespace tv
