@@ -16,6 +16,7 @@
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PieceGrid.h"
+#include "platform/physics/RestingBroadphase.h"
 #include "platform/physics/ShapeCache.h"
 #include "platform/physics/TriggerTracker.h"
 #include "platform/physics/UprightSweep.h"
@@ -411,7 +412,7 @@ struct PhysicsWorld::Impl {
     CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
-    btDbvtBroadphase broadphase;
+    RestingBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     RestingBodiesWorld world;
     PairFilter filter;
@@ -489,6 +490,9 @@ struct PhysicsWorld::Impl {
     uint32_t staticsVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;
+    // Scratch of ProcessMoved.
+    std::vector<BodyState*> movedTeleports;
+    std::vector<SceneObject*> movedWalk;
 };
 
 }  // namespace tv

@@ -72,7 +72,7 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
 }
 
 int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
-                        GLint slotTint, GLint slotUnlit) {
+                        GlProgram& program, GLint slotTint, GLint slotUnlit) {
     int calls = 0;
     std::array<Color, kSlots> tints;
     std::array<float, kSlots> unlit;
@@ -98,8 +98,8 @@ int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Ve
                 unlit[s] = m && m->unlit ? 1.0f : 0.0f;
             }
             glBindTexture(GL_TEXTURE_2D, part.texture ? textures.Get(part.texture) : textures.White());
-            GlProgram::SetArray(slotTint, tints.data(), n);
-            GlProgram::SetArray(slotUnlit, unlit.data(), n);
+            program.PutArray(slotTint, tints.data(), n);
+            program.PutArray(slotUnlit, unlit.data(), n);
             // Runs of shown layers, each in one call.
             size_t first = 0, count = 0;
             for (const Range& r : part.ranges) {

@@ -26,9 +26,9 @@ public:
     void Sync(const StaticBatcher& batcher);
     // Draws every chunk the volume sees, on the layers in `mask`, nearest to `eye` first;
     // returns the draw calls made. A part with textured materials reads their atlas; others
-    // read plain white. The slot table goes to the bound program's uniforms at `slotTint` and
-    // `slotUnlit` (their locations).
-    int Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
+    // read plain white. The slot table goes to the uniforms of `program` (in use) at `slotTint`
+    // and `slotUnlit` (their locations), sent only where it differs from the table there.
+    int Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask, GlProgram& program,
              GLint slotTint, GLint slotUnlit);
     size_t ChunkCount() const { return chunks_.size(); }
     void Clear() {

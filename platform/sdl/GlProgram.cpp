@@ -1,5 +1,6 @@
 #include "platform/sdl/GlProgram.h"
 
+#include <cstring>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -34,6 +35,9 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource) {
+    // A new program starts with its own uniforms.
+    lastPuts_.clear();
+    putBytes_.clear();
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);
     if (!vs || !fs) {
@@ -66,6 +70,24 @@ GLint GlProgram::Location(const char* name) {
     const GLint loc = glGetUniformLocation(id_, name);
     locations_.emplace(name, loc);
     return loc;
+}
+
+bool GlProgram::Changed(GLint location, const void* data, size_t bytes) {
+    if (location < 0) return false;
+    const size_t at = static_cast<size_t>(location);
+    if (at >= lastPuts_.size()) lastPuts_.resize(at + 1);
+    LastPut& last = lastPuts_[at];
+    if (bytes <= last.bytes && std::memcmp(putBytes_.data() + last.offset, data, bytes) == 0) return false;
+    if (bytes > last.bytes) {
+        // A longer run than before (or the first): kept afresh at the end, the old place unused.
+        const size_t offset = putBytes_.size();
+        putBytes_.resize(offset + bytes);
+        if (last.bytes) std::memcpy(putBytes_.data() + offset, putBytes_.data() + last.offset, last.bytes);
+        last.offset = offset;
+        last.bytes = bytes;
+    }
+    std::memcpy(putBytes_.data() + last.offset, data, bytes);
+    return true;
 }
 
 void GlProgram::Set(const char* name, int v) { glUniform1i(Location(name), v); }

@@ -262,20 +262,20 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
         RenderSettings::fog && glm::all(glm::lessThan(glm::abs(Vec3(RenderSettings::fogColor) - cleared_), Vec3(0.5f / 255.0f)));
     const ViewVolume volume(viewProjection, eye, fogHides ? RenderSettings::fogEnd : 0.0f);
     lit_.Use();
-    GlProgram::Set(u_.viewProjection, viewProjection);
-    GlProgram::Set(u_.cameraPosition, eye);
-    GlProgram::Set(u_.texture, 0);
-    GlProgram::Set(u_.lightCount, lights.count);
-    GlProgram::SetArray(u_.lightDirection, lights.direction.data(), kMaxLights);
-    GlProgram::SetArray(u_.lightColor, lights.color.data(), kMaxLights);
-    GlProgram::Set(u_.ambient, Vec3(RenderSettings::ambientColor));
-    GlProgram::Set(u_.fog, RenderSettings::fog ? 1 : 0);
-    GlProgram::Set(u_.fogColor, Vec3(RenderSettings::fogColor));
-    GlProgram::Set(u_.fogStart, RenderSettings::fogStart);
-    GlProgram::Set(u_.fogEnd, RenderSettings::fogEnd);
-    GlProgram::Set(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
-    GlProgram::Set(u_.alphaTest, 0);
-    GlProgram::Set(u_.unlit, 0);
+    lit_.Put(u_.viewProjection, viewProjection);
+    lit_.Put(u_.cameraPosition, eye);
+    lit_.Put(u_.texture, 0);
+    lit_.Put(u_.lightCount, lights.count);
+    lit_.PutArray(u_.lightDirection, lights.direction.data(), kMaxLights);
+    lit_.PutArray(u_.lightColor, lights.color.data(), kMaxLights);
+    lit_.Put(u_.ambient, Vec3(RenderSettings::ambientColor));
+    lit_.Put(u_.fog, RenderSettings::fog ? 1 : 0);
+    lit_.Put(u_.fogColor, Vec3(RenderSettings::fogColor));
+    lit_.Put(u_.fogStart, RenderSettings::fogStart);
+    lit_.Put(u_.fogEnd, RenderSettings::fogEnd);
+    lit_.Put(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
+    lit_.Put(u_.alphaTest, 0);
+    lit_.Put(u_.unlit, 0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -291,13 +291,13 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
     // Static chunks: one call per chunk for each run of shown layers, placed as they are.
     glActiveTexture(GL_TEXTURE0);
     SetWholeDraw(Mat4(1.0f), Color(1.0f));
-    stats_.drawCalls += chunks_.Draw(textures_, volume, eye, cam.cullingMask, u_.slotTint, u_.slotUnlit);
+    stats_.drawCalls += chunks_.Draw(textures_, volume, eye, cam.cullingMask, lit_, u_.slotTint, u_.slotUnlit);
 
     // Moving renderers keep the first slot of the table, untinted.
     const Color white(1.0f);
     const float lit = 0.0f;
-    GlProgram::SetArray(u_.slotTint, &white, 1);
-    GlProgram::SetArray(u_.slotUnlit, &lit, 1);
+    lit_.PutArray(u_.slotTint, &white, 1);
+    lit_.PutArray(u_.slotUnlit, &lit, 1);
 
     // Opaque ones first, then see-through ones from far to near.
     opaque_.clear();
@@ -356,10 +356,10 @@ void GlSceneDrawer::DrawStars(const Camera& cam, const Vec3& eye) {
     SetWholeDraw(glm::translate(Mat4(1.0f), eye), Color(1.0f, 1.0f, 1.0f, brightness));
     const Color white(1.0f);
     const float unlit = 1.0f;
-    GlProgram::SetArray(u_.slotTint, &white, 1);
-    GlProgram::SetArray(u_.slotUnlit, &unlit, 1);
-    GlProgram::Set(u_.unlit, 1);
-    GlProgram::Set(u_.fog, 0);
+    lit_.PutArray(u_.slotTint, &white, 1);
+    lit_.PutArray(u_.slotUnlit, &unlit, 1);
+    lit_.Put(u_.unlit, 1);
+    lit_.Put(u_.fog, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -367,8 +367,8 @@ void GlSceneDrawer::DrawStars(const Camera& cam, const Vec3& eye) {
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    GlProgram::Set(u_.unlit, 0);
-    GlProgram::Set(u_.fog, RenderSettings::fog ? 1 : 0);
+    lit_.Put(u_.unlit, 0);
+    lit_.Put(u_.fog, RenderSettings::fog ? 1 : 0);
 }
 
 void GlSceneDrawer::UpdateChips(const Scene& scene) {
@@ -431,26 +431,26 @@ void GlSceneDrawer::DrawInstanced(const std::vector<uint32_t>& opaque) {
         const size_t count = starts[g + 1] - starts[g];
         if (count == 0) continue;
         const int shape = g % 4;
-        GlProgram::Set(u_.unlit, g >= 4 ? 1 : 0);
+        lit_.Put(u_.unlit, g >= 4 ? 1 : 0);
         // Quads are seen from both sides.
         if (shape == static_cast<int>(MeshShape::Quad)) glDisable(GL_CULL_FACE);
         shapes_[shape].DrawInstanced(instanceBuffer_, starts[g], count);
         ++stats_.drawCalls;
         if (shape == static_cast<int>(MeshShape::Quad)) glEnable(GL_CULL_FACE);
     }
-    GlProgram::Set(u_.unlit, 0);
+    lit_.Put(u_.unlit, 0);
 }
 
 void GlSceneDrawer::DrawRenderer(uint32_t i) {
     const MeshRenderer& r = *lists_->moving()[i];
     const MeshShape shape = r.sprite ? MeshShape::Quad : r.shape;
     SetWholeDraw(lists_->movingPieces()[i].world, r.EffectiveColor());
-    GlProgram::Set(u_.unlit, r.material && r.material->unlit ? 1 : 0);
+    lit_.Put(u_.unlit, r.material && r.material->unlit ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
     if (r.sprite) {
         glBindTexture(GL_TEXTURE_2D, textures_.Get(r.sprite->texture));
-        GlProgram::Set(u_.uvRect, Color(r.sprite->uvMin, r.sprite->uvMax));
-        GlProgram::Set(u_.alphaTest, 1);
+        lit_.Put(u_.uvRect, Color(r.sprite->uvMin, r.sprite->uvMax));
+        lit_.Put(u_.alphaTest, 1);
     } else {
         glBindTexture(GL_TEXTURE_2D, textures_.White());
     }
@@ -459,10 +459,10 @@ void GlSceneDrawer::DrawRenderer(uint32_t i) {
     ++stats_.drawCalls;
     if (shape == MeshShape::Quad) glEnable(GL_CULL_FACE);
     if (r.sprite) {
-        GlProgram::Set(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
-        GlProgram::Set(u_.alphaTest, 0);
+        lit_.Put(u_.uvRect, Color(0.0f, 0.0f, 1.0f, 1.0f));
+        lit_.Put(u_.alphaTest, 0);
     }
-    GlProgram::Set(u_.unlit, 0);
+    lit_.Put(u_.unlit, 0);
 }
 
 }  // namespace tv

@@ -50,6 +50,8 @@ void main() {
 bool UiDrawer::Init(GlTextures& textures) {
     textures_ = &textures;
     if (!program_.Build("ui", kVertex, kFragment)) return false;
+    uScreen_ = program_.Location("uScreen");
+    uTexture_ = program_.Location("uTexture");
     if (font_.Load(FontAtlas::kDefaultFont)) {
         fontTexture_ = GlTextures::Upload(0, font_.width(), font_.height(), font_.pixels().data(), true);
     }
@@ -71,8 +73,8 @@ void UiDrawer::Begin(int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_SCISSOR_TEST);
     program_.Use();
-    program_.Set("uScreen", Vec2(static_cast<float>(width_), static_cast<float>(height_)));
-    program_.Set("uTexture", 0);
+    program_.Put(uScreen_, Vec2(static_cast<float>(width_), static_cast<float>(height_)));
+    program_.Put(uTexture_, 0);
 }
 
 int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {

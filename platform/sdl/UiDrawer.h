@@ -70,6 +70,8 @@ private:
 
     GlTextures* textures_ = nullptr;
     GlProgram program_;
+    // Its uniforms' locations, looked up once.
+    GLint uScreen_ = -1, uTexture_ = -1;
     GlMesh mesh_;
     FontAtlas font_;
     GLuint fontTexture_ = 0;
