@@ -335,6 +335,9 @@ PhysicsWorld::Impl::Impl(Scene& s)
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodyContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodyContacts);
+    bodyContacts.passBy = &passBy;
+    swappedBodyContacts.passBy = &passBy;
+    pairCache.passBy = &passBy;
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -1110,6 +1113,10 @@ void PhysicsWorld::SetParking(bool on) {
     impl_->parking = on;
     if (!on) impl_->UnparkAll();
 }
+
+uint64_t PhysicsWorld::pairsPassedBy() const { return impl_->passBy.passed; }
+
+void PhysicsWorld::SetPassingPairsBy(bool on) { impl_->passBy.on = on; }
 
 size_t PhysicsWorld::bodyCount() const {
     return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });
