@@ -85,6 +85,14 @@ public:
     const std::string& typeName() const { return typeName_; }
     uint32_t hooks() const { return hooks_; }
     bool started() const { return started_; }
+    // Engine side: the mark a scene system gives the component types it keeps (physics marks
+    // its colliders and bodies), so it tells them apart on an object without a cast; 0 for the
+    // rest.
+    uint8_t systemKind() const { return systemKind_; }
+
+protected:
+    // Set once, in the constructor of a system's component type.
+    void SetSystemKind(uint8_t kind) { systemKind_ = kind; }
 
 private:
     friend class SceneObject;
@@ -102,6 +110,7 @@ private:
     bool created_ = false;
     // On the scene's list of components to start.
     bool awaitingStart_ = false;
+    uint8_t systemKind_ = 0;
 };
 
 // Which of the per-frame hooks a component type overrides, found at compile time.

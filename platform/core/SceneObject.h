@@ -86,6 +86,10 @@ public:
     // Scene::TakeWatchedMoves.
     bool reportMoves = false;
     bool moveQueued = false;
+    // Engine side: how many of its components physics keeps (colliders and bodies registered
+    // with the world), kept by physics, so its walk over moved objects passes the others by
+    // without a look at their components.
+    uint32_t physicsComponents = 0;
 
 private:
     friend class Scene;

@@ -17,6 +17,7 @@ enum class ColliderShape { Box, Sphere, Capsule };
 
 class Collider : public Component {
 public:
+    Collider() { SetSystemKind(kColliderKind); }
     ~Collider() override;
 
     // A trigger volume reports enter, stay and exit instead of pushing bodies; rays pass it.

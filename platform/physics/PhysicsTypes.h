@@ -32,4 +32,8 @@ struct QueryFilter {
 // Every layer (bit n stands for layer n).
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
+// The marks physics gives its component types (Component::systemKind).
+inline constexpr uint8_t kColliderKind = 1;
+inline constexpr uint8_t kRigidBodyKind = 2;
+
 }  // namespace tv

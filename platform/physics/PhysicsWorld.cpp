@@ -335,6 +335,9 @@ PhysicsWorld::Impl::Impl(Scene& s)
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodyContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodyContacts);
+    bodyContacts.passBy = &passBy;
+    swappedBodyContacts.passBy = &passBy;
+    pairCache.passBy = &passBy;
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -459,7 +462,9 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.placement = Placement::Static;
     s.body = nullptr;
     s.handle.body = nullptr;
-    s.object = std::make_unique<btCollisionObject>();
+    // The proxy and the object side by side: the near callback reads the one, then the other.
+    const PhysicsHeap::Pair both = PhysicsHeap::AllocatePair(sizeof(btDbvtProxy), sizeof(btCollisionObject));
+    s.object.reset(new (both.second) btCollisionObject());
     s.object->setCollisionShape(s.shape);
     s.object->setUserPointer(&s.handle);
     s.object->setUserIndex(static_cast<int>(s.layerBit));
@@ -473,7 +478,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     // The proxy joins the resting tree with the rest of this batch (SettleStatics).
-    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+    auto* proxy = new (both.first)
         btDbvtProxy(lo - pad, hi + pad, s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     proxy->m_uniqueId = ++broadphase.m_gid;
     proxy->leaf = nullptr;
@@ -788,32 +793,35 @@ void PhysicsWorld::Impl::Teleport(BodyState& b) {
 
 void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
     ++stamp;
-    std::vector<BodyState*> teleports;
-    std::vector<Collider*> colliders;
+    // Most moved objects (clouds, animated parts, cameras) have no collider or body: their
+    // components are not looked at. Scratch kept between syncs, so a sync allocates nothing.
+    std::vector<BodyState*>& teleports = movedTeleports;
+    std::vector<SceneObject*>& stack = movedWalk;
+    teleports.clear();
     for (SceneObject* root : moved) {
-        Walk(*root, [&](SceneObject& o) {
-            // Each component is looked at once.
-            RigidBody* rb = nullptr;
-            colliders.clear();
+        // Every object of the subtree, depth first, parents before children.
+        stack.assign(1, root);
+        while (!stack.empty()) {
+            SceneObject& o = *stack.back();
+            stack.pop_back();
+            const auto& kids = o.children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+            if (o.physicsComponents == 0) continue;
+            // The body first (the first on the object), so its own colliders know it moves as a whole.
             for (const auto& comp : o.components()) {
-                if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-                    colliders.push_back(c);
-                } else if (!rb) {
-                    rb = dynamic_cast<RigidBody*>(comp.get());
-                }
-            }
-            // The body first, so its own colliders know it moves as a whole.
-            if (rb) {
-                if (BodyState* b = rb->state_) {
+                if (comp->systemKind() != kRigidBodyKind) continue;
+                if (BodyState* b = static_cast<RigidBody*>(comp.get())->state_) {
                     b->movedStamp = stamp;
                     if (!b->teleport) {
                         b->teleport = true;
                         teleports.push_back(b);
                     }
                 }
+                break;
             }
-            for (Collider* c : colliders) {
-                ColliderState* s = c->state_;
+            for (const auto& comp : o.components()) {
+                if (comp->systemKind() != kColliderKind) continue;
+                ColliderState* s = static_cast<Collider*>(comp.get())->state_;
                 if (!s || s->stamp == stamp) continue;
                 s->stamp = stamp;
                 if (s->placement == Placement::Static) {
@@ -823,7 +831,7 @@ void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
                     MarkDirty(*s->body);
                 }
             }
-        });
+        }
     }
     for (BodyState* b : teleports) Teleport(*b);
 }
@@ -905,6 +913,7 @@ void PhysicsWorld::Register(Collider& collider) {
     impl_->colliders.push_back(std::move(state));
     collider.world_ = this;
     collider.state_ = &s;
+    ++collider.object().physicsComponents;
     if (BelongsInWorld(collider)) impl_->MarkPending(s);
 }
 
@@ -916,6 +925,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl_->Unpend(*s);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
+    --collider.object().physicsComponents;
     auto& list = impl_->colliders;
     const size_t at = s->listedAt;
     if (at + 1 != list.size()) {
@@ -956,6 +966,7 @@ void PhysicsWorld::Register(RigidBody& body) {
     impl_->steppingStale = true;
     body.world_ = this;
     body.state_ = &b;
+    ++body.object().physicsComponents;
     impl_->MarkPending(b);
 }
 
@@ -969,6 +980,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     impl_->steppingStale = true;
     body.state_ = nullptr;
     body.world_ = nullptr;
+    --body.object().physicsComponents;
     impl_->bodyStates.erase(&body);
 }
 
@@ -982,14 +994,15 @@ void PhysicsWorld::Wake(RigidBody& body) {
 void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
     Impl& w = *impl_;
     for (SceneObject* o : objects) {
+        if (o->physicsComponents == 0) continue;
         for (const auto& comp : o->components()) {
-            if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-                if (ColliderState* s = c->state_) {
+            if (comp->systemKind() == kColliderKind) {
+                if (ColliderState* s = static_cast<Collider*>(comp.get())->state_) {
                     w.TakeOut(*s);
                     w.Unpend(*s);
                 }
-            } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
-                if (BodyState* b = rb->state_) w.RemoveBody(*b);
+            } else if (comp->systemKind() == kRigidBodyKind) {
+                if (BodyState* b = static_cast<RigidBody*>(comp.get())->state_) w.RemoveBody(*b);
             }
         }
     }
@@ -999,8 +1012,10 @@ void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
 void PhysicsWorld::OnActiveChanged(SceneObject& object) {
     Impl& w = *impl_;
     Walk(object, [&w](SceneObject& o) {
+        if (o.physicsComponents == 0) return;
         for (const auto& comp : o.components()) {
-            if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+            if (comp->systemKind() == kColliderKind) {
+                auto* c = static_cast<Collider*>(comp.get());
                 ColliderState* s = c->state_;
                 if (!s) continue;
                 if (BelongsInWorld(*c)) {
@@ -1008,7 +1023,8 @@ void PhysicsWorld::OnActiveChanged(SceneObject& object) {
                 } else {
                     w.TakeOut(*s);
                 }
-            } else if (auto* rb = dynamic_cast<RigidBody*>(comp.get())) {
+            } else if (comp->systemKind() == kRigidBodyKind) {
+                auto* rb = static_cast<RigidBody*>(comp.get());
                 if (rb->state_) w.MarkPending(*rb->state_);
             }
         }
@@ -1019,8 +1035,9 @@ void PhysicsWorld::OnActiveChanged(SceneObject& object) {
 void PhysicsWorld::OnLayerChanged(SceneObject& object) {
     Impl& w = *impl_;
     const uint32_t bit = 1u << (object.layer() & 31);
+    if (object.physicsComponents == 0) return;
     for (const auto& comp : object.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = comp->systemKind() == kColliderKind ? static_cast<Collider*>(comp.get()) : nullptr;
         ColliderState* s = c ? c->state_ : nullptr;
         if (!s || s->layerBit == bit) continue;
         s->layerBit = bit;
@@ -1096,6 +1113,10 @@ void PhysicsWorld::SetParking(bool on) {
     impl_->parking = on;
     if (!on) impl_->UnparkAll();
 }
+
+uint64_t PhysicsWorld::pairsPassedBy() const { return impl_->passBy.passed; }
+
+void PhysicsWorld::SetPassingPairsBy(bool on) { impl_->passBy.on = on; }
 
 size_t PhysicsWorld::bodyCount() const {
     return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });

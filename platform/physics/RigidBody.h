@@ -14,6 +14,7 @@ struct BodyState;
 
 class RigidBody : public Component {
 public:
+    RigidBody() { SetSystemKind(kRigidBodyKind); }
     ~RigidBody() override;
 
     float mass = 1.0f;

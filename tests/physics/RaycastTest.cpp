@@ -163,6 +163,43 @@ TEST_F(RaycastTest, MovedCollidersAreStruckWhereTheyNowAre) {
     EXPECT_NEAR(hitZ(), 13.0f, 1e-4f);
 }
 
+TEST_F(RaycastTest, CollidersAndBodiesAmongOtherComponentsFollowAMoveOfAnObjectFarAbove) {
+    // Moved: a root without colliders; between it and the colliders an object with only other
+    // components; the colliders and the body sit behind other components on their objects.
+    tv::SceneObject& root = Object("root", {0, 0, 0});
+    Record(root);
+    tv::SceneObject& middle = Object("middle", {0, 0, 0}, 0, &root);
+    Record(middle);
+    tv::SceneObject& wall = Object("wall", {0, 0, 0}, 0, &middle);
+    wall.transform().SetLocalPosition({0, 0, 5});
+    Record(wall);
+    wall.AddComponent<tv::BoxCollider>();
+    tv::SceneObject& ball = Object("ball", {0, 0, 0}, 0, &root);
+    ball.transform().SetLocalPosition({0, 3, 0});
+    Record(ball);
+    ball.AddComponent<tv::SphereCollider>().radius = 0.5f;
+    ball.AddComponent<tv::RigidBody>().useGravity = false;
+    auto hitAlong = [this](const tv::Vec3& from, const tv::Vec3& dir) {
+        auto hit = world().Raycast(from, dir, 50.0f, tv::kAllLayers);
+        return hit ? hit->object->name : std::string("none");
+    };
+    EXPECT_EQ(hitAlong({0, 0, 0}, {0, 0, 1}), "wall");
+    EXPECT_EQ(hitAlong({-5, 3, 0}, {1, 0, 0}), "ball");
+    root.transform().SetPosition({20, 0, 0});
+    EXPECT_EQ(hitAlong({0, 0, 0}, {0, 0, 1}), "none");
+    EXPECT_EQ(hitAlong({20, 0, 0}, {0, 0, 1}), "wall");
+    EXPECT_EQ(hitAlong({-5, 3, 0}, {1, 0, 0}), "ball");
+    auto hit = world().Raycast({-5, 3, 0}, {1, 0, 0}, 50.0f, tv::kAllLayers);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.x, 19.5f, 1e-4f);
+    // A collider added later to an object that had none moves with the next move too.
+    Record(root);
+    root.AddComponent<tv::BoxCollider>().center = {0, 0, -5};
+    root.transform().SetPosition({40, 0, 0});
+    EXPECT_EQ(hitAlong({40, 0, -10}, {0, 0, 1}), "root");
+    EXPECT_EQ(hitAlong({40, 0, 0}, {0, 0, 1}), "wall");
+}
+
 TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
     tv::SceneObject& root = Object("body", {0, 0, 0});
     root.AddComponent<tv::BoxCollider>();
