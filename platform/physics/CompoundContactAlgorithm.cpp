@@ -5,6 +5,7 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <LinearMath/btAabbUtil2.h>
@@ -86,13 +87,13 @@ btCollisionAlgorithm* CompoundContactAlgorithm::CreateFunc::CreateCollisionAlgor
     btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
     const btCollisionObjectWrapper* body1Wrap) {
     void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(CompoundContactAlgorithm));
-    return new (mem) CompoundContactAlgorithm(ci, body0Wrap, body1Wrap, m_swapped, pieces);
+    return new (mem) CompoundContactAlgorithm(ci, body0Wrap, body1Wrap, m_swapped, pieces, passBy);
 }
 
 CompoundContactAlgorithm::CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
                                                    const btCollisionObjectWrapper* body0Wrap,
                                                    const btCollisionObjectWrapper* body1Wrap, bool swapped,
-                                                   PieceContactAlgorithm::CreateFunc& pieces)
+                                                   PieceContactAlgorithm::CreateFunc& pieces, PairPassBy* passBy)
     : btCompoundCollisionAlgorithm(ci, body0Wrap, body1Wrap, swapped), pieces_(pieces) {
     const btCollisionObjectWrapper* bodyWrap = swapped ? body1Wrap : body0Wrap;
     const btCollisionObjectWrapper* otherWrap = swapped ? body0Wrap : body1Wrap;
@@ -107,10 +108,17 @@ CompoundContactAlgorithm::CompoundContactAlgorithm(const btCollisionAlgorithmCon
         m_childCollisionAlgorithms[0] = nullptr;
         oneCore_ = true;
         coreMet_ = true;
+        if (passBy) {
+            passBy_ = passBy;
+            kept_.core = passBy->Join(*bodyWrap->getCollisionObject());
+        }
     }
 }
 
-CompoundContactAlgorithm::~CompoundContactAlgorithm() { DropCore(); }
+CompoundContactAlgorithm::~CompoundContactAlgorithm() {
+    DropCore();
+    if (passBy_) passBy_->Leave(kept_.core);
+}
 
 void CompoundContactAlgorithm::DropCore() {
     if (coreManifold_) m_dispatcher->releaseManifold(coreManifold_);
@@ -131,6 +139,8 @@ void CompoundContactAlgorithm::processCollision(const btCollisionObjectWrapper* 
     const btCollisionObjectWrapper* otherWrap = m_isSwapped ? body0Wrap : body1Wrap;
     const auto* compound = static_cast<const btCompoundShape*>(bodyWrap->getCollisionShape());
     const bool changed = compound->getUpdateRevision() != m_compoundShapeRevision;
+    // Until the core's step notes it again, nothing lets the pair be passed by.
+    kept_.state = PairPassBy::Kept::State::Stepped;
     if (oneCore_ && !changed) {
         StepCore(bodyWrap, otherWrap, dispatchInfo, resultOut);
         return;
@@ -242,6 +252,31 @@ void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap
         }
     }
     if (!boxes.meet && coreMet_) DropCore();
+    Note(otherWrap, otherLo, otherHi);
+}
+
+void CompoundContactAlgorithm::Note(const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
+                                    const btVector3& otherHi) {
+    if (!passBy_ || !passBy_->walking()) return;
+    // Only a static's box stays where the pair saw it (until the statics' version moves on).
+    const int flags = otherWrap->getCollisionObject()->getCollisionFlags();
+    if (!(flags & btCollisionObject::CF_STATIC_OBJECT) || (flags & btCollisionObject::CF_KINEMATIC_OBJECT)) return;
+    using State = PairPassBy::Kept::State;
+    if (!coreMet_) {
+        kept_.state = State::Apart;
+    } else if (coreManifold_ && !mayHoldPoints_ && pieces_.closedForm) {
+        kept_.state = State::Empty;
+    } else {
+        return;
+    }
+    kept_.revision = m_compoundShapeRevision;
+    kept_.staticsVersion = passBy_->staticsVersion();
+    kept_.reach = coreReach_;
+    kept_.box = static_cast<const btBoxShape*>(otherWrap->getCollisionShape());
+    kept_.boxLo = otherLo;
+    kept_.boxHi = otherHi;
+    kept_.boxPose = otherWrap->getWorldTransform();
+    passBy_->Stepped(&kept_);
 }
 
 }  // namespace tv

@@ -6,8 +6,11 @@
 // PieceContactAlgorithm would as its child, without a child algorithm between: most such
 // pairs are apart, and then neither a child nor an empty manifold is read.
 // Compounds with a child tree and changed compounds go to Bullet's own.
+// With a PairPassBy, a pair of such a body and a still box notes after each step in the walk
+// over the pairs what lets the walk pass it by while the step would change nothing.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
+#include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 
 namespace tv {
@@ -23,11 +26,13 @@ public:
                                                        const btCollisionObjectWrapper* body0Wrap,
                                                        const btCollisionObjectWrapper* body1Wrap) override;
         PieceContactAlgorithm::CreateFunc& pieces;
+        // Where pairs note what lets the walk pass them by (none: nothing is noted).
+        PairPassBy* passBy = nullptr;
     };
 
     CompoundContactAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* body0Wrap,
                              const btCollisionObjectWrapper* body1Wrap, bool swapped,
-                             PieceContactAlgorithm::CreateFunc& pieces);
+                             PieceContactAlgorithm::CreateFunc& pieces, PairPassBy* passBy = nullptr);
     ~CompoundContactAlgorithm() override;
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
@@ -46,6 +51,8 @@ private:
                   const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
     // Lets the core's pair go, as its child algorithm's end would.
     void DropCore();
+    // After a step of the core in the walk: what lets the walk pass the pair by, if anything.
+    void Note(const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo, const btVector3& otherHi);
 
     PieceContactAlgorithm::CreateFunc& pieces_;
     // Playing the child algorithm of a body of one capsule or ball: whether it stands (the
@@ -58,6 +65,8 @@ private:
     btScalar coreReach_ = 0;
     // Kept between steps so reading the manifolds allocates nothing.
     btManifoldArray manifolds_;
+    PairPassBy* passBy_ = nullptr;
+    PairPassBy::Kept kept_;
 };
 
 }  // namespace tv

@@ -13,6 +13,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/CompoundContactAlgorithm.h"
+#include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PhysicsHeap.h"
 #include "platform/physics/PieceGrid.h"
@@ -250,6 +251,11 @@ struct ParkingPairCache : btHashedOverlappingPairCache {
     void UnparkPairs(const btBroadphaseProxy* proxy, std::vector<const btBroadphaseProxy*>* bodies);
     // Where the marked pairs' manifolds are marked too.
     ParkingDispatcher* dispatcher = nullptr;
+
+    // A pair not parked is marked with what its algorithm kept for the walk to pass it by
+    // (PairPassBy), if anything; a pair's algorithm let go takes its mark with it.
+    void cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) override;
+    PairPassBy* passBy = nullptr;
 };
 
 // Bullet's island building with the unions passing parked pairs by: a pair of a body and the
@@ -410,6 +416,9 @@ struct PhysicsWorld::Impl {
     BoxContactAlgorithm::CreateFunc boxContacts;
     CompoundContactAlgorithm::CreateFunc bodyContacts{false, pieceContacts};
     CompoundContactAlgorithm::CreateFunc swappedBodyContacts{true, pieceContacts};
+    // Lets the walk over the pairs pass by those whose step would change nothing; before the
+    // dispatcher and the world, whose pairs' algorithms leave it as they go.
+    PairPassBy passBy{staticsVersion};
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
     RestingBroadphase broadphase;

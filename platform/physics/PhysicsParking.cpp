@@ -97,23 +97,41 @@ void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, b
         btHashedOverlappingPairCache::processAllOverlappingPairs(callback, dispatcher, info);
         return;
     }
-    // As Bullet's own walk, passing the parked pairs by.
+    // As Bullet's own walk, passing the parked pairs by, and those whose step would change
+    // nothing (see PairPassBy): a pair's mark, from its last step, says so.
+    PairPassBy* pass = passBy && passBy->on ? passBy : nullptr;
+    if (pass) pass->BeginWalk();
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
         btBroadphasePair& pair = pairs[i];
-        if (!Parked(pair) && callback->processOverlap(pair)) {
-            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
-        } else {
+        if (Parked(pair)) {
             ++i;
+            continue;
         }
+        if (pass && pair.m_internalInfo1 && pass->Passes(*static_cast<const PairPassBy::Kept*>(pair.m_internalInfo1))) {
+            ++i;
+            continue;
+        }
+        if (callback->processOverlap(pair)) {
+            removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+            continue;
+        }
+        if (pass) pair.m_internalInfo1 = pass->TakeStepped();
+        ++i;
     }
+    if (pass) pass->EndWalk();
+}
+
+void ParkingPairCache::cleanOverlappingPair(btBroadphasePair& pair, btDispatcher* dispatcher) {
+    if (!Parked(pair)) pair.m_internalInfo1 = nullptr;
+    btHashedOverlappingPairCache::cleanOverlappingPair(pair, dispatcher);
 }
 
 void ParkingPairCache::ParkPairs() {
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         btBroadphasePair& pair = pairs[i];
-        if (pair.m_internalInfo1) continue;
+        if (Parked(pair)) continue;
         const auto& o0 = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto& o1 = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         // A parked body with the scenery, or two parked bodies (of one island).

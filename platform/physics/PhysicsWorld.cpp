@@ -335,6 +335,9 @@ PhysicsWorld::Impl::Impl(Scene& s)
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
     dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodyContacts);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodyContacts);
+    bodyContacts.passBy = &passBy;
+    swappedBodyContacts.passBy = &passBy;
+    pairCache.passBy = &passBy;
     world.setForceUpdateAllAabbs(false);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -459,7 +462,9 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.placement = Placement::Static;
     s.body = nullptr;
     s.handle.body = nullptr;
-    s.object = std::make_unique<btCollisionObject>();
+    // The proxy and the object side by side: the near callback reads the one, then the other.
+    const PhysicsHeap::Pair both = PhysicsHeap::AllocatePair(sizeof(btDbvtProxy), sizeof(btCollisionObject));
+    s.object.reset(new (both.second) btCollisionObject());
     s.object->setCollisionShape(s.shape);
     s.object->setUserPointer(&s.handle);
     s.object->setUserIndex(static_cast<int>(s.layerBit));
@@ -473,7 +478,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     // The proxy joins the resting tree with the rest of this batch (SettleStatics).
-    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+    auto* proxy = new (both.first)
         btDbvtProxy(lo - pad, hi + pad, s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     proxy->m_uniqueId = ++broadphase.m_gid;
     proxy->leaf = nullptr;
@@ -1108,6 +1113,10 @@ void PhysicsWorld::SetParking(bool on) {
     impl_->parking = on;
     if (!on) impl_->UnparkAll();
 }
+
+uint64_t PhysicsWorld::pairsPassedBy() const { return impl_->passBy.passed; }
+
+void PhysicsWorld::SetPassingPairsBy(bool on) { impl_->passBy.on = on; }
 
 size_t PhysicsWorld::bodyCount() const {
     return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });

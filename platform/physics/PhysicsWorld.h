@@ -60,6 +60,11 @@ public:
     // compare a run with it against one without).
     size_t parkedBodyCount() const;
     void SetParking(bool on);
+    // Pairs of a body and a piece whose step would change nothing (apart, or out of reach with
+    // no contact held) are passed by in the narrow phase, unless switched off (to compare a run
+    // with it against one without); how many were so far.
+    uint64_t pairsPassedBy() const;
+    void SetPassingPairsBy(bool on);
 
     // Brings the world up to date with the scene: new and changed colliders and bodies, and
     // transforms set since. Steps and queries call it themselves.

@@ -1,0 +1,72 @@
+#include "platform/physics/PairPassBy.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexShape.h>
+#include <LinearMath/btAabbUtil2.h>
+
+#include "platform/physics/UprightSweep.h"
+
+namespace tv {
+
+bool PairPassBy::Passes(const Kept& kept) {
+    if (kept.state == Kept::State::Stepped || kept.staticsVersion != staticsVersion_) return false;
+    Core& core = *kept.core;
+    if (core.walk != walk_) Refresh(core);
+    if (!core.usable || core.revision != kept.revision) return false;
+    // The compound step's own test of the boxes (CompoundContactAlgorithm::StepCore).
+    const bool meet = TestAabbAgainstAabb2(core.lo, core.hi, kept.boxLo, kept.boxHi);
+    if (kept.state == Kept::State::Apart) {
+        if (meet) return false;
+        ++passed;
+        return true;
+    }
+    // The closed-form step's (PieceContactAlgorithm::ClosedForm): out of reach, with a
+    // manifold that holds nothing, is left unread.
+    if (!meet || !core.shape) return false;
+    UprightSweep::Contact contact;
+    if (!UprightSweep::Closest(*core.shape, core.pose, *kept.box, kept.boxPose, contact) ||
+        contact.distance <= kept.reach) {
+        return false;
+    }
+    ++passed;
+    return true;
+}
+
+void PairPassBy::Refresh(Core& core) const {
+    core.walk = walk_;
+    core.usable = false;
+    core.shape = nullptr;
+    const btCollisionShape* shape = core.object->getCollisionShape();
+    if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (compound->getNumChildShapes() < 1) return;
+    const btCollisionShape* child = compound->getChildShape(0);
+    // As the step poses and bounds the child.
+    core.pose = core.object->getWorldTransform() * compound->getChildTransform(0);
+    child->getAabb(core.pose, core.lo, core.hi);
+    const int type = child->getShapeType();
+    if (type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
+        core.shape = static_cast<const btConvexShape*>(child);
+    }
+    core.revision = compound->getUpdateRevision();
+    core.usable = true;
+}
+
+PairPassBy::Core* PairPassBy::Join(const btCollisionObject& body) {
+    std::unique_ptr<Core>& slot = cores_[&body];
+    if (!slot) {
+        slot = std::make_unique<Core>();
+        slot->object = &body;
+    }
+    ++slot->users;
+    return slot.get();
+}
+
+void PairPassBy::Leave(Core* core) {
+    if (!core || --core->users > 0) return;
+    cores_.erase(core->object);
+}
+
+}  // namespace tv
