@@ -96,7 +96,9 @@ namespace {
 // How many pairs ahead of the walk their memory is asked for.
 constexpr int kFetchAhead = 8;
 
-void FetchLines(const void* at, size_t size) {
+// Inlined by force: GCC drops the call to a helper that only prefetches, having found it to do
+// nothing.
+[[gnu::always_inline]] inline void FetchLines(const void* at, size_t size) {
     const char* p = static_cast<const char*>(at);
     for (size_t i = 0; i < size; i += 64) __builtin_prefetch(p + i);
     __builtin_prefetch(p + size - 1);
@@ -104,7 +106,7 @@ void FetchLines(const void* at, size_t size) {
 
 // A marked pair reads what its algorithm kept; any other its two proxies and its algorithm,
 // and then the objects behind the proxies.
-void FetchPair(const btBroadphasePair& pair) {
+[[gnu::always_inline]] inline void FetchPair(const btBroadphasePair& pair) {
     if (ParkingPairCache::Parked(pair)) return;
     if (pair.m_internalInfo1) {
         FetchLines(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
@@ -115,7 +117,7 @@ void FetchPair(const btBroadphasePair& pair) {
     if (pair.m_algorithm) FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
 }
 
-void FetchObjects(const btBroadphasePair& pair) {
+[[gnu::always_inline]] inline void FetchObjects(const btBroadphasePair& pair) {
     if (pair.m_internalInfo1) return;
     FetchLines(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
     FetchLines(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
