@@ -104,6 +104,22 @@ double RunOne(bench::StressWorld& w, tv::SdlFrontEnd* window, int frame, double&
     return Ms(Clock::now() - t0);
 }
 
+// A checksum of every body's pose, bit for bit (TV_BENCH_POSES=1 prints it after the measured
+// frames), to tell whether two builds step the stress world alike.
+unsigned long long PoseChecksum(tv::Scene& scene) {
+    unsigned long long h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+    };
+    for (const tv::RigidBody* rb : scene.FindAll<tv::RigidBody>()) {
+        const tv::Vec3 p = rb->object().transform().position();
+        const tv::Quat q = rb->object().transform().rotation();
+        mix(&p, sizeof p);
+        mix(&q, sizeof q);
+    }
+    return h;
+}
+
 Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
     Figures f;
     tv::Engine engine;
@@ -147,6 +163,7 @@ Figures Measure(int blocks, tv::SdlFrontEnd* window, double& spawnUs) {
             indices += static_cast<double>(window->drawer().stats().indices);
         }
     }
+    if (std::getenv("TV_BENCH_POSES")) std::printf("poses after %d frames at %d blocks: %016llx\n", frame, blocks, PoseChecksum(w.scene()));
     MeasureRays(w, f);
     std::sort(cpus.begin(), cpus.end());
     f.cpuMean = std::accumulate(cpus.begin(), cpus.end(), 0.0) / cpus.size();

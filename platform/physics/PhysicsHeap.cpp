@@ -81,6 +81,16 @@ struct Region {
     uint8_t runClass[kRunsPerRegion] = {};
 };
 
+// Runs of pairs: slots of kPairSlot bytes, the first slot of each run holding a byte per slot
+// saying which of its two halves are in use.
+constexpr uint8_t kPairRun = 255;
+constexpr size_t kPairSlot = PhysicsHeap::kPairFirst + PhysicsHeap::kPairSecond;
+constexpr size_t kPairsPerRun = kRun / kPairSlot;
+static_assert(kPairsPerRun <= kPairSlot, "a run's slot states fit in its first slot");
+static_assert(kPairSlot % 64 == 0, "both halves begin on a cache line");
+constexpr uint8_t kFirstUsed = 1;
+constexpr uint8_t kSecondUsed = 2;
+
 struct ClassState {
     FreeBlock* free = nullptr;
     // Where the next fresh block of this class is carved, and where its run ends.
@@ -96,6 +106,8 @@ struct Heap {
     // The region runs are taken from.
     int current = 0;
     ClassState classes[kPools][kClasses];
+    // Pair slots: those with both halves back, and where fresh ones are carved.
+    ClassState pairs;
     size_t live = 0;
     size_t resets = 0;
 };
@@ -212,6 +224,7 @@ void Reset(Heap& h) {
     for (auto& pool : h.classes) {
         for (ClassState& c : pool) c = ClassState{};
     }
+    h.pairs = ClassState{};
     for (int i = 0; i < h.regionCount; ++i) {
         Region& r = h.regions[i];
         std::memset(r.runClass, 0, r.usedRuns);
@@ -221,12 +234,57 @@ void Reset(Heap& h) {
     ++h.resets;
 }
 
+// A free pair slot: both halves in use from now on.
+char* TakePairSlot(Heap& h) {
+    ClassState& c = h.pairs;
+    char* slot = nullptr;
+    if (c.free) {
+        slot = reinterpret_cast<char*>(c.free);
+        c.free = c.free->next;
+    } else {
+        if (c.cursor == nullptr || c.cursor + kPairSlot > c.end) {
+            char* run = TakeRuns(h, 1, kPairRun);
+            if (!run) return nullptr;
+            std::memset(run, 0, kPairSlot);
+            c.cursor = run + kPairSlot;
+            c.end = run + kPairsPerRun * kPairSlot;
+        }
+        slot = c.cursor;
+        c.cursor += kPairSlot;
+    }
+    char* run = slot - (reinterpret_cast<uintptr_t>(slot) % kRun);
+    run[(slot - run) / kPairSlot] = kFirstUsed | kSecondUsed;
+    h.live += 2;
+    return slot;
+}
+
+void GivePairHalf(Heap& h, char* run, char* block) {
+    const size_t at = static_cast<size_t>(block - run);
+    const size_t index = at / kPairSlot;
+    const size_t offset = at % kPairSlot;
+    uint8_t& used = reinterpret_cast<uint8_t*>(run)[index];
+    const uint8_t half = offset == 0 ? kFirstUsed : offset == PhysicsHeap::kPairFirst ? kSecondUsed : 0;
+    // Only the two halves of a slot in use were ever handed out.
+    if (index == 0 || !(used & half)) std::abort();
+    used &= static_cast<uint8_t>(~half);
+    if (used == 0) {
+        auto* freed = reinterpret_cast<FreeBlock*>(run + index * kPairSlot);
+        freed->next = h.pairs.free;
+        h.pairs.free = freed;
+    }
+    if (--h.live == 0) Reset(h);
+}
+
 // Returns false for a block the regions never gave.
 bool Give(Heap& h, void* block) {
     Region* r = RegionOf(h, block);
     if (!r) return false;
     // The run the block begins in; a block of a run class never spans runs.
     const size_t run = static_cast<size_t>(static_cast<char*>(block) - r->base) / kRun;
+    if (r->runClass[run] == kPairRun) {
+        GivePairHalf(h, r->base + run * kRun, static_cast<char*>(block));
+        return true;
+    }
     const int tag = r->runClass[run] - 1;
     // Every run of a run class is marked, and a large block begins a marked run: anything else
     // was never handed out (freed twice across a reset, or inside a large block).
@@ -268,6 +326,16 @@ void PhysicsHeap::Free(void* block) {
         if (Give(h, block)) return;
     }
     ForeignFree(block);
+}
+
+PhysicsHeap::Pair PhysicsHeap::AllocatePair(size_t firstSize, size_t secondSize) {
+    Heap& h = TheHeap();
+    if (h.installed && firstSize <= kPairFirst && secondSize <= kPairSecond) {
+        Locked locked(h);
+        if (char* slot = TakePairSlot(h)) return {slot, slot + kPairFirst};
+    }
+    // Apart, as Bullet's own allocator (or this heap's classes) gives them.
+    return {btAlignedAlloc(firstSize, 16), btAlignedAlloc(secondSize, 16)};
 }
 
 void* PhysicsHeap::AllocateState(size_t size) {

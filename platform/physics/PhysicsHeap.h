@@ -25,6 +25,18 @@ public:
     static void* Allocate(size_t size, int alignment);
     static void Free(void* block);
 
+    // Two blocks side by side, for a static's broadphase proxy and its collision object, which
+    // the narrow phase reads one after the other for every pair: the first of at most
+    // kPairFirst bytes, the second of at most kPairSecond just after it. Each is freed on its
+    // own with Free (btAlignedFree); their place is reused once both are back.
+    static constexpr size_t kPairFirst = 128;
+    static constexpr size_t kPairSecond = 384;
+    struct Pair {
+        void* first;
+        void* second;
+    };
+    static Pair AllocatePair(size_t firstSize, size_t secondSize);
+
     // Whether physics memory comes from the heap's regions (false under the sanitizer).
     static bool Installed();
 

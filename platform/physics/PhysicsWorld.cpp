@@ -462,7 +462,9 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.placement = Placement::Static;
     s.body = nullptr;
     s.handle.body = nullptr;
-    s.object = std::make_unique<btCollisionObject>();
+    // The proxy and the object side by side: the near callback reads the one, then the other.
+    const PhysicsHeap::Pair both = PhysicsHeap::AllocatePair(sizeof(btDbvtProxy), sizeof(btCollisionObject));
+    s.object.reset(new (both.second) btCollisionObject());
     s.object->setCollisionShape(s.shape);
     s.object->setUserPointer(&s.handle);
     s.object->setUserIndex(static_cast<int>(s.layerBit));
@@ -476,7 +478,7 @@ void PhysicsWorld::Impl::Place(ColliderState& s) {
     s.shape->getAabb(s.object->getWorldTransform(), lo, hi);
     const btVector3 pad(kAabbPad, kAabbPad, kAabbPad);
     // The proxy joins the resting tree with the rest of this batch (SettleStatics).
-    auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
+    auto* proxy = new (both.first)
         btDbvtProxy(lo - pad, hi + pad, s.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     proxy->m_uniqueId = ++broadphase.m_gid;
     proxy->leaf = nullptr;

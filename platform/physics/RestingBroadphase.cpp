@@ -38,8 +38,11 @@ void RestingBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
 void RestingBroadphase::PairFound(btDbvtProxy* moved) {
     for (const btDbvtNode* leaf : found) __builtin_prefetch(leaf->data);
     for (const btDbvtNode* leaf : found) {
-        // The leaf's proxy first, as Bullet's tree collider names them.
-        m_paircache->addOverlappingPair(static_cast<btDbvtProxy*>(leaf->data), moved);
+        // The leaf's proxy first, as Bullet's tree collider names them. Most are paired already,
+        // and adding a pair that is there changes nothing: the filter, which reads both sides'
+        // objects, is asked only about a new one.
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (!m_paircache->findPair(other, moved)) m_paircache->addOverlappingPair(other, moved);
         ++m_newpairs;
     }
 }

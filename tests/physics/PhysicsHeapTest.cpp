@@ -1,6 +1,6 @@
 // The heap physics memory comes from: blocks of every size class and the ones past them are
 // aligned, whole and apart from each other; like blocks lie side by side in the order they were
-// asked for; a world that comes and goes gives back every block it took, and the next world is
+// asked for; the two halves of a pair lie side by side and come back one at a time; a world that comes and goes gives back every block it took, and the next world is
 // laid out from the start again. Under the sanitizer the heap is not installed and the same
 // cases run through plain malloc.
 #include <algorithm>
@@ -92,6 +92,78 @@ TEST(PhysicsHeapTest, LikeBlocksLieTogetherInTheOrderMade) {
     // Blocks freed earlier come first, and a fresh run may begin among them.
     EXPECT_GE(adjacent, objects.size() - 3);
     for (void* p : objects) btAlignedFree(p);
+}
+
+TEST(PhysicsHeapTest, PairHalvesLieSideBySideAndComeBackInEitherOrder) {
+    const size_t liveBefore = PhysicsHeap::Read().liveBlocks;
+    struct Case {
+        size_t first, second;
+        bool firstBack;  // which half is freed first
+    };
+    constexpr Case kCases[] = {{88, 376, true}, {88, 376, false}, {1, 1, true}, {128, 384, false}, {129, 376, true},
+                               {88, 385, false}};
+    std::vector<PhysicsHeap::Pair> pairs;
+    for (int round = 0; round < 40; ++round) {
+        for (const Case& c : kCases) {
+            const PhysicsHeap::Pair p = PhysicsHeap::AllocatePair(c.first, c.second);
+            ASSERT_NE(p.first, nullptr);
+            ASSERT_NE(p.second, nullptr);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p.first) % 16, 0u);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(p.second) % 16, 0u);
+            const bool fits = c.first <= PhysicsHeap::kPairFirst && c.second <= PhysicsHeap::kPairSecond;
+            if (PhysicsHeap::Installed() && fits) {
+                EXPECT_EQ(static_cast<char*>(p.second) - static_cast<char*>(p.first),
+                          static_cast<ptrdiff_t>(PhysicsHeap::kPairFirst));
+                EXPECT_EQ(reinterpret_cast<uintptr_t>(p.first) % 64, 0u) << "a half begins on a cache line";
+            }
+            std::memset(p.first, 0x11, c.first);
+            std::memset(p.second, 0x22, c.second);
+            pairs.push_back(p);
+        }
+    }
+    // Every half whole: nothing handed out twice.
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Case& c = kCases[i % std::size(kCases)];
+        EXPECT_EQ(static_cast<uint8_t*>(pairs[i].first)[c.first - 1], 0x11);
+        EXPECT_EQ(static_cast<uint8_t*>(pairs[i].second)[c.second - 1], 0x22);
+    }
+    // Half of them back, one half at a time in either order; their slots are taken again only
+    // once both halves are back, so the halves still held stay whole.
+    for (size_t i = 0; i < pairs.size(); i += 2) {
+        const bool firstBack = kCases[i % std::size(kCases)].firstBack;
+        btAlignedFree(firstBack ? pairs[i].first : pairs[i].second);
+    }
+    std::vector<PhysicsHeap::Pair> again;
+    for (int i = 0; i < 100; ++i) {
+        again.push_back(PhysicsHeap::AllocatePair(88, 376));
+        std::memset(again.back().first, 0x33, 88);
+        std::memset(again.back().second, 0x44, 376);
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Case& c = kCases[i % std::size(kCases)];
+        const bool firstHeld = i % 2 == 1 || !c.firstBack;
+        const bool secondHeld = i % 2 == 1 || c.firstBack;
+        if (firstHeld) {
+            EXPECT_EQ(static_cast<uint8_t*>(pairs[i].first)[0], 0x11) << i;
+        }
+        if (secondHeld) {
+            EXPECT_EQ(static_cast<uint8_t*>(pairs[i].second)[0], 0x22) << i;
+        }
+    }
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const bool firstBack = kCases[i % std::size(kCases)].firstBack;
+        if (i % 2 == 0) {
+            btAlignedFree(firstBack ? pairs[i].second : pairs[i].first);
+        } else {
+            btAlignedFree(pairs[i].second);
+            btAlignedFree(pairs[i].first);
+        }
+    }
+    for (const PhysicsHeap::Pair& p : again) {
+        btAlignedFree(p.first);
+        btAlignedFree(p.second);
+    }
+    EXPECT_EQ(PhysicsHeap::Read().liveBlocks, liveBefore);
 }
 
 class PhysicsHeapWorldTest : public PhysicsFixture {};

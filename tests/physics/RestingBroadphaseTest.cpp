@@ -118,13 +118,15 @@ TEST(RestingBroadphaseTest, FindsTheLeavesBulletsWalkFindsInItsOrder) {
     }
 }
 
-// Pairs as they are asked for, by the proxies' ids in the order given; a filter that is not
-// the same both ways round, so the order each pair is named in counts too.
+// Pairs as they are made, by the proxies' ids in the order given; a filter that is not the
+// same both ways round, so the order each pair is named in counts too.
 struct RecordingCache : btHashedOverlappingPairCache {
-    std::vector<std::pair<int, int>> asked;
+    std::vector<std::pair<int, int>> made;
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override {
-        asked.emplace_back(a->m_uniqueId, b->m_uniqueId);
-        return btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        const bool there = findPair(a, b) != nullptr;
+        btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+        if (pair && !there) made.emplace_back(a->m_uniqueId, b->m_uniqueId);
+        return pair;
     }
     std::vector<std::pair<int, int>> Pairs() {
         std::vector<std::pair<int, int>> out;
@@ -216,11 +218,13 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
                 w.movers[m] = w.Add(w.moverAt[m], halves[m]);
             });
         }
+        // The overlaps found, old pairs too, decide how many pairs the step's cleanup looks at.
+        ASSERT_EQ(ours.bp.m_newpairs, bullet.bp.m_newpairs) << "step " << step;
         both([](auto& w) { w.bp.calculateOverlappingPairs(nullptr); });
-        ASSERT_EQ(ours.cache.asked, bullet.cache.asked) << "step " << step;
+        ASSERT_EQ(ours.cache.made, bullet.cache.made) << "step " << step;
         ASSERT_EQ(ours.cache.Pairs(), bullet.cache.Pairs()) << "step " << step;
     }
-    EXPECT_GT(bullet.cache.asked.size(), 5000u);
+    EXPECT_GT(bullet.cache.made.size(), 2000u);
     EXPECT_GT(bullet.cache.Pairs().size(), 100u);
 }
 
