@@ -12,7 +12,10 @@ bool Component::IsActive() const { return enabled_ && object_->IsActiveInHierarc
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (object_) object_->scene().RefreshHooks(*this);
+    if (object_) {
+        object_->scene().NoteActivityChanged();
+        object_->scene().RefreshHooks(*this);
+    }
     OnEnabledChanged();
 }
 

@@ -80,4 +80,22 @@ std::vector<Component*> ComponentList::Take() {
     return out;
 }
 
+std::vector<Component*> ComponentList::TakeFrom(size_t from) {
+    if (from == 0) return Take();
+    std::vector<Component*> out;
+    if (from >= items_.size()) return out;
+    for (size_t i = from; i < items_.size(); ++i) {
+        if (items_[i]) {
+            out.push_back(items_[i]);
+        } else {
+            --holes_;
+        }
+    }
+    items_.resize(from);
+    on_.resize((from + 63) / 64);
+    // The bits past the end of the last word must read off for NextOn.
+    if (from & 63) on_.back() &= (uint64_t{1} << (from & 63)) - 1;
+    return out;
+}
+
 }  // namespace tv

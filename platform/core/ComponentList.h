@@ -52,6 +52,9 @@ public:
     std::vector<Component*> Live() const;
     // Hands the entries over (empty places dropped) and leaves the list empty.
     std::vector<Component*> Take();
+    // Hands over the entries from place `from` on (empty places dropped); the places before it
+    // stay as they are.
+    std::vector<Component*> TakeFrom(size_t from);
 
 private:
     bool IsOn(size_t i) const { return (on_[i >> 6] >> (i & 63)) & 1u; }

@@ -50,6 +50,7 @@ void Scene::Destroy(SceneObject& object, float delaySeconds) {
         delayed_.push_back({Time::GameTime() + delaySeconds, Ref<SceneObject>(&object)});
         return;
     }
+    ++activityVersion_;
     std::vector<SceneObject*> subtree;
     CollectSubtree(object, subtree);
     for (SceneObject* o : subtree) {
@@ -85,18 +86,26 @@ void Scene::RunFrame() {
 }
 
 void Scene::StartPending() {
-    if (pendingStart_.empty()) return;
+    // Components that were inactive when last looked at go back to the list, in their order,
+    // to be looked at again the next frame. Those at its front (up to dormantUpTo_) would be
+    // found inactive again as long as nothing was switched on or off or destroyed anywhere
+    // since: they are left where they are, and only the places after them are looked at.
+    if (activityVersion_ != dormantVersion_) dormantUpTo_ = 0;
+    if (dormantUpTo_ >= pendingStart_.size()) return;
     // Components made while others start wait for the next frame.
-    std::vector<Component*> batch = pendingStart_.Take();
+    std::vector<Component*> batch = pendingStart_.TakeFrom(dormantUpTo_);
     for (Component* c : batch) c->awaitingStart_ = false;
+    dormantUpTo_ = pendingStart_.size();
+    dormantVersion_ = activityVersion_;
     for (size_t i = 0; i < batch.size(); ++i) {
         Component* c = batch[i];
         if (c->object_->IsDestroyed()) continue;
         if (!c->IsActive()) {
-            // FIXME: inactive components are looked at again every frame; a scene with many
-            // switched-off objects would want them to rejoin when switched on instead.
+            // The front grows while nothing else joined the list behind it.
+            const bool front = pendingStart_.size() == dormantUpTo_;
             c->awaitingStart_ = true;
             pendingStart_.Add(*c);
+            if (front) dormantUpTo_ = pendingStart_.size();
             continue;
         }
         c->started_ = true;
@@ -197,6 +206,8 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
     for (ComponentList* list : {&pendingStart_, &frameHooks_, &physicsHooks_, &afterFrameHooks_, &cameraHooks_}) {
         list->CompactIfSparse();
     }
+    // Places of the list to start may have moved.
+    dormantUpTo_ = 0;
     // Freed last-made first. Children are made after their parents, so they go first; only an
     // object moved under one made later goes before that new parent.
     std::sort(doomed.begin(), doomed.end(),
@@ -305,6 +316,7 @@ void Scene::SetHooksOn(Component& c, bool on) {
 void Scene::RefreshHooks(Component& c) { SetHooksOn(c, c.started_ && !c.idle_ && c.IsActive()); }
 
 void Scene::RefreshHooksBelow(SceneObject& object) {
+    ++activityVersion_;
     RefreshHooksBelow(object, !object.parent_ || object.parent_->IsActiveInHierarchy());
 }
 

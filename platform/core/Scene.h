@@ -86,7 +86,10 @@ public:
     // Engine side: whether a component's hooks are called changed (started, switched on or
     // off, idle or woken); for a whole subtree when an object's activity changed.
     void RefreshHooks(Component& component);
+    // Also counts as a change of activity (see NoteActivityChanged).
     void RefreshHooksBelow(SceneObject& object);
+    // Engine side: a component was switched on or off (objects tell it through RefreshHooksBelow).
+    void NoteActivityChanged() { ++activityVersion_; }
     // Engine side: the loader has built every object of the scene.
     void NoteLoaded();
     // Wall time of the last frame's fixed steps (hooks and systems), for the profiling figures.
@@ -119,6 +122,12 @@ private:
     ComponentList physicsHooks_{ComponentList::kPhysicsStep};
     ComponentList afterFrameHooks_{ComponentList::kAfterFrame};
     ComponentList cameraHooks_{ComponentList::kCameraDraw};
+    // Counts what may change whether a component is active (switching components or objects on
+    // or off, moving objects, destroying them); the places of pendingStart_ before
+    // dormantUpTo_ held components found inactive when it last read dormantVersion_.
+    uint64_t activityVersion_ = 0;
+    uint64_t dormantVersion_ = 0;
+    size_t dormantUpTo_ = 0;
     std::vector<SceneObject*> toDestroy_;
     struct Delayed {
         double at;

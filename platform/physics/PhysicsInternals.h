@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/BoxContactAlgorithm.h"
+#include "platform/physics/BoxIndex.h"
 #include "platform/physics/CompoundContactAlgorithm.h"
 #include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
@@ -433,6 +434,9 @@ struct PhysicsWorld::Impl {
     btDbvt rayStatics;
     // The solid bodies' boxes as the step began (see Step).
     std::vector<BodyBox> bodyBoxes;
+    // The same boxes for the sweeps to find the few their own meet, and the scratch of a look.
+    BoxIndex bodyBoxIndex;
+    std::vector<uint32_t> bodiesMet;
     // Statics placed since the broadphase's resting tree last took them in (not in a tree yet).
     std::vector<ColliderState*> freshStatics;
     // Statics the resting tree took in since it was last built as a whole.

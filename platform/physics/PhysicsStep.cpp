@@ -53,7 +53,8 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     // A hit on a static worked out here, judged as needsCollision and addSingleResult judge it
     // from what the static's own state holds; its Bullet object and proxy are not read.
     void AddStaticHit(const ColliderState& s, const UprightSweep::Hit& hit) {
-        if (s.trigger || !world.Meet(bodyBits, s.layerBit) || hit.normal.dot(dir) > -0.1f) return;
+        // The facing first: it passes by the floor beneath the move without reading the static.
+        if (hit.normal.dot(dir) > -0.1f || s.trigger || !world.Meet(bodyBits, s.layerBit)) return;
         btCollisionWorld::LocalConvexResult r(s.object.get(), nullptr, hit.normal, hit.point, hit.fraction);
         ClosestConvexResultCallback::addSingleResult(r, true);
     }
@@ -145,10 +146,15 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         };
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
-        const UprightSweep upright(*cast, from, to);
+        UprightSweep upright(*cast, from, to);
+        // Where hits are still wanted, as last told to the closed form.
+        btScalar wanted = 1;
         // An upright box met in closed form; Bullet's sweep where that cannot be sure. What the
         // static's layer and the hit's facing allow is asked only of a hit.
         auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
+            // Only a hit nearer than the nearest so far can count: a piece the move cannot reach
+            // by then is passed by.
+            if (sweep.m_closestHitFraction < wanted) upright.Before(wanted = sweep.m_closestHitFraction);
             UprightSweep::Hit hit;
             const UprightSweep::Outcome outcome = upright.Against(piece, hit);
             // A miss, the usual outcome, leaves the static's own state unread.
@@ -181,8 +187,11 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
             else meetUpright(*e.state, e.piece);
         }
-        for (const BodyBox& o : bodyBoxes) {
-            if (o.body != &b && TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) test(*o.body->body, o.body->body->getCollisionShape());
+        // The bodies whose boxes the sweep's box meets, in the order of bodyBoxes.
+        bodyBoxIndex.Meeting(lo, hi, bodiesMet);
+        for (uint32_t i : bodiesMet) {
+            const BodyBox& o = bodyBoxes[i];
+            if (o.body != &b) test(*o.body->body, o.body->body->getCollisionShape());
         }
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }
@@ -472,6 +481,9 @@ void PhysicsWorld::Step(float step) {
     for (; parked != w.parked.end(); ++parked) {
         if (!parked->body->solids.empty()) w.bodyBoxes.push_back({parked->lo, parked->hi, parked->body});
     }
+    w.bodyBoxIndex.Clear();
+    for (const BodyBox& o : w.bodyBoxes) w.bodyBoxIndex.Add(o.lo, o.hi);
+    w.bodyBoxIndex.Build();
     for (BodyState* b : live) w.PreStep(*b, step);
     w.inStep = true;
     w.unparkedInStep = false;

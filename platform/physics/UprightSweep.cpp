@@ -1,5 +1,6 @@
 #include "platform/physics/UprightSweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -78,14 +79,25 @@ UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, c
     btVector3 spin;
     btTransformUtil::calculateVelocity(from, to, btScalar(1.), move_, spin);
     spin_ = spin.length() * cast.getAngularMotionDisc();
+    // The still box's speed is zero; the shapes close at the move's speed along the normal,
+    // plus whatever the rotation allowance adds.
+    closing_ = btVector3(0, 0, 0) - move_;
+    closingLength_ = closing_.length();
+    Before(1);
+    valid_ = true;
+}
+
+void UprightSweep::Before(btScalar fraction) {
+    // Where the core is at `fraction`, worked out as the advance works out where it is: a hit
+    // sooner has the core between the start and here on every axis.
+    const btVector3 end = start_ + move_ * fraction;
     const btVector3 core(0, halfHeight_, 0);
     sweptLo_ = start_;
-    sweptLo_.setMin(start_ + move_);
+    sweptLo_.setMin(end);
     sweptLo_ -= core;
     sweptHi_ = start_;
-    sweptHi_.setMax(start_ + move_);
+    sweptHi_.setMax(end);
     sweptHi_ += core;
-    valid_ = true;
 }
 
 btScalar UprightSweep::SpinOf(const btCollisionShape& shape, const btTransform& pose) {
@@ -169,19 +181,23 @@ bool UprightSweep::Closest(const btConvexShape& shape, const btTransform& pose, 
 UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const {
     if (!piece.usable) return Outcome::Unsure;
     const btScalar margins = margin_ + piece.margin;
-    // Most pieces near a move are out of its reach: their box keeps clear of the swept box.
+    // Many pieces near a move are out of its reach: their core keeps further from the swept
+    // box than the margins and the closeness, so the cores can never come close enough. Apart
+    // along one axis, or past a corner or an edge of the swept box.
     if (!piece.turned) {
         const btScalar reach = margins + kCloseEnough + kSurelyApart;
         const btVector3 lo = piece.centre - piece.half, hi = piece.centre + piece.half;
+        btScalar apart2 = 0;
         for (int i = 0; i < 3; ++i) {
-            if (lo[i] - sweptHi_[i] > reach || sweptLo_[i] - hi[i] > reach) return Outcome::Miss;
+            const btScalar apart = std::max(lo[i] - sweptHi_[i], sweptLo_[i] - hi[i]);
+            if (apart > reach) return Outcome::Miss;
+            if (apart > 0) apart2 += apart * apart;
         }
+        if (apart2 > reach * reach) return Outcome::Miss;
     }
-    // The still box's speed is zero; the shapes close at the move's speed along the normal,
-    // plus whatever the rotation allowance adds.
-    const btVector3 closing = btVector3(0, 0, 0) - move_;
+    const btVector3& closing = closing_;
     const btScalar turning = spin_ + piece.spin;
-    if (closing.length() + turning == btScalar(0.)) return Outcome::Miss;
+    if (closingLength_ + turning == btScalar(0.)) return Outcome::Miss;
 
     btScalar core = 0;
     btVector3 n;

@@ -51,6 +51,11 @@ public:
     // Unsure when the cores already overlap: the general sweep's penetration rules decide then.
     Outcome Against(const Piece& piece, Hit& hit) const;
 
+    // Only hits before `fraction` of the move are wanted from here on (a nearer one was found):
+    // an upright piece the move cannot reach by then is missed without the advance. A hit
+    // before it is met as before; one at or after it may be told as a miss.
+    void Before(btScalar fraction);
+
     // The rotation allowance the general sweep gives a still object at `pose`: zero for an
     // exact pose, a trace for one whose turn carries rounding.
     static btScalar SpinOf(const btCollisionShape& shape, const btTransform& pose);
@@ -81,11 +86,16 @@ private:
                          btVector3& direction);
 
     bool valid_ = false;
-    // The box the moving core sweeps through, from start to end.
+    // The box the moving core sweeps through, from the start to the end or to where hits are
+    // still wanted (see Before).
     btVector3 sweptLo_{0, 0, 0};
     btVector3 sweptHi_{0, 0, 0};
     btVector3 start_{0, 0, 0};
     btVector3 move_{0, 0, 0};
+    // How fast a still piece and the shape close, the same for every piece: the move reversed,
+    // and its length.
+    btVector3 closing_{0, 0, 0};
+    btScalar closingLength_ = 0;
     btScalar halfHeight_ = 0;
     btScalar margin_ = 0;
     btScalar spin_ = 0;

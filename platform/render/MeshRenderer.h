@@ -55,6 +55,8 @@ private:
     // Its places in the lists' queue of renderers to read again and in their moving list.
     uint32_t queuedAt_ = kNoPlace;
     uint32_t movingAt_ = kNoPlace;
+    // Queued only because it or a parent moved: only its placement is read again.
+    bool placeOnly_ = false;
 };
 
 }  // namespace tv

@@ -24,13 +24,17 @@ MeshRenderer* AsRenderer(Component* c) {
 
 }  // namespace
 
-float MovingPiece::Alpha() const { return material ? material->color.a : color.a; }
-
 RenderLists::RenderLists(Scene& scene) : scene_(scene) {}
 
-void RenderLists::Note(MeshRenderer& renderer) {
-    if (renderer.queuedAt_ != MeshRenderer::kNoPlace) return;
+void RenderLists::Note(MeshRenderer& renderer) { Queue(renderer, false); }
+
+void RenderLists::Queue(MeshRenderer& renderer, bool placeOnly) {
+    if (renderer.queuedAt_ != MeshRenderer::kNoPlace) {
+        renderer.placeOnly_ = renderer.placeOnly_ && placeOnly;
+        return;
+    }
     renderer.queuedAt_ = static_cast<uint32_t>(pending_.size());
+    renderer.placeOnly_ = placeOnly;
     pending_.push_back(&renderer);
 }
 
@@ -67,7 +71,9 @@ void RenderLists::NoteSubtree(SceneObject& object) {
 }
 
 void RenderLists::NoteMovedSubtree(SceneObject& object) {
-    NoteRenderersOf(object);
+    for (const auto& c : object.components()) {
+        if (auto* r = AsRenderer(c.get())) Queue(*r, true);
+    }
     for (SceneObject* child : object.children()) {
         if (child->reportMoves) NoteMovedSubtree(*child);
     }
@@ -141,6 +147,18 @@ void RenderLists::ReadMoving(size_t i) {
     }
 }
 
+void RenderLists::ReadPlace(size_t i) {
+    MovingBound& b = bounds_[i];
+    if (!b.shown) return;
+    const SceneObject& o = moving_[i]->object();
+    // As ReadMoving does: an object moved under a new parent brings its moves to the new parents.
+    for (SceneObject* q = &moving_[i]->object(); q; q = q->parent()) q->reportMoves = true;
+    MovingPiece& p = pieces_[i];
+    p.world = o.transform().LocalToWorld();
+    b.centre = Vec3(p.world[3]);
+    b.radius = ViewVolume::UnitBoxRadius(p.world);
+}
+
 int RenderLists::Update() {
     // Renderers that moved, or whose parents did, are read again.
     for (SceneObject* o : scene_.TakeWatchedMoves()) {
@@ -157,8 +175,14 @@ int RenderLists::Update() {
             if (!r) continue;
             SceneObject& o = r->object();
             if (!Batched(*r)) {
-                if (r->movingAt_ == MeshRenderer::kNoPlace) batcher_.Remove(IdOf(*r));
-                ReadMoving(AddMoving(*r));
+                if (r->movingAt_ == MeshRenderer::kNoPlace) {
+                    batcher_.Remove(IdOf(*r));
+                    ReadMoving(AddMoving(*r));
+                } else if (r->placeOnly_) {
+                    ReadPlace(r->movingAt_);
+                } else {
+                    ReadMoving(r->movingAt_);
+                }
                 continue;
             }
             RemoveMoving(*r);

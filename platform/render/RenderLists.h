@@ -12,11 +12,11 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/SceneSystem.h"
+#include "platform/render/Material.h"
 #include "platform/render/StaticBatcher.h"
 
 namespace tv {
 
-class Material;
 class MeshRenderer;
 class Scene;
 class Sprite;
@@ -45,7 +45,7 @@ struct MovingPiece {
     // Has a picture of its own (drawn one by one on a quad).
     bool sprite = false;
 
-    float Alpha() const;
+    float Alpha() const { return material ? material->color.a : color.a; }
 };
 
 class RenderLists : public SceneSystem {
@@ -85,10 +85,16 @@ private:
     // object and its parents), the rest of the subtree cannot hold one that needs reading.
     void NoteMovedSubtree(SceneObject& object);
     void NoteRenderersOf(SceneObject& object);
+    // A renderer to read again; `placeOnly` when all that changed is where it is (a move of it
+    // or a parent): then, unless something else is noted of it too, only its placement is read.
+    void Queue(MeshRenderer& renderer, bool placeOnly);
     // Its place in the moving list (added there if new).
     size_t AddMoving(MeshRenderer& r);
     void RemoveMoving(MeshRenderer& r);
     void ReadMoving(size_t i);
+    // Its placement alone, for a renderer that moved and is otherwise as last read: whether it
+    // shows, its layer and its look change only through notes that read it all again.
+    void ReadPlace(size_t i);
 
     Scene& scene_;
     StaticBatcher batcher_{kChunkSize};

@@ -31,13 +31,6 @@ bool ViewVolume::SeesBox(const Vec3& min, const Vec3& max) const {
     return true;
 }
 
-bool ViewVolume::SeesSphere(const Vec3& centre, float radius) const {
-    for (const glm::vec4& p : planes_) {
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-    }
-    return fogEnd_ <= 0.0f || glm::length(centre - eye_) - radius <= fogEnd_;
-}
-
 float ViewVolume::UnitBoxRadius(const Mat4& world) {
     const float sq = glm::dot(Vec3(world[0]), Vec3(world[0])) + glm::dot(Vec3(world[1]), Vec3(world[1])) +
                      glm::dot(Vec3(world[2]), Vec3(world[2]));

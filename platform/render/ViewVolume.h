@@ -14,7 +14,12 @@ public:
 
     // Whether any part of the box, or of the sphere, may be seen.
     bool SeesBox(const Vec3& min, const Vec3& max) const;
-    bool SeesSphere(const Vec3& centre, float radius) const;
+    bool SeesSphere(const Vec3& centre, float radius) const {
+        for (const glm::vec4& p : planes_) {
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        }
+        return fogEnd_ <= 0.0f || glm::length(centre - eye_) - radius <= fogEnd_;
+    }
 
     // The sphere around a unit-box shape placed by `world` (the shapes all fit the unit box).
     static float UnitBoxRadius(const Mat4& world);

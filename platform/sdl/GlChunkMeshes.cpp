@@ -54,6 +54,7 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
             }
             const size_t first = merged.indices.size();
             for (uint32_t index : b.mesh.indices) merged.indices.push_back(base + index);
+            if (b.layer >= 0 && b.layer < 32) part.layers |= 1u << b.layer;
             if (!part.ranges.empty() && part.ranges.back().layer == b.layer) {
                 part.ranges.back().count += b.mesh.indices.size();
             } else {
@@ -74,6 +75,8 @@ void GlChunkMeshes::Build(const StaticChunk& from, Chunk& to) {
 int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Vec3& eye, uint32_t mask,
                         GlProgram& program, GLint slotTint, GLint slotUnlit) {
     int calls = 0;
+    // A camera that shows no layer (the sky's) has nothing to draw here.
+    if (mask == 0) return calls;
     std::array<Color, kSlots> tints;
     std::array<float, kSlots> unlit;
     // Near chunks first: what they cover further away fails the depth test before it is shaded.
@@ -87,9 +90,13 @@ int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Ve
         seen.emplace_back(glm::dot(nearest - eye, nearest - eye) * 4096.0f + glm::distance(centre, eye), box.chunk);
     }
     std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The texture bound by this draw (none yet): parts of one texture in a row bind it once.
+    GLuint bound = 0;
     for (const auto& [distance, chunkPtr] : seen) {
         const Chunk& chunk = *chunkPtr;
         for (const Part& part : chunk.parts) {
+            // A part with no layer the camera shows is passed by before its table is made.
+            if ((part.layers & mask) == 0) continue;
             const int n = static_cast<int>(part.slots.size());
             for (int s = 0; s < n; ++s) {
                 const Material* m = part.slots[s].get();
@@ -97,7 +104,9 @@ int GlChunkMeshes::Draw(GlTextures& textures, const ViewVolume& volume, const Ve
                 tints[s] = !m ? Color(1.0f) : m->IsTextured() ? Color(1.0f, 1.0f, 1.0f, m->color.a) : m->color;
                 unlit[s] = m && m->unlit ? 1.0f : 0.0f;
             }
-            glBindTexture(GL_TEXTURE_2D, part.texture ? textures.Get(part.texture) : textures.White());
+            const GLuint texture = part.texture ? textures.Get(part.texture) : textures.White();
+            if (texture != bound) glBindTexture(GL_TEXTURE_2D, texture);
+            bound = texture;
             program.PutArray(slotTint, tints.data(), n);
             program.PutArray(slotUnlit, unlit.data(), n);
             // Runs of shown layers, each in one call.

@@ -46,6 +46,8 @@ private:
     struct Part {
         std::unique_ptr<GlMesh> mesh;
         std::vector<Range> ranges;
+        // Bit n: a range on layer n.
+        uint32_t layers = 0;
         std::vector<std::shared_ptr<Material>> slots;
         // The block textures' atlas, when a slot's material has pictures.
         std::shared_ptr<Texture> texture;

@@ -33,6 +33,8 @@ GLuint GlTextures::Get(const std::shared_ptr<Texture>& texture) {
         texture->pixels.size() < static_cast<size_t>(texture->width) * texture->height * 4) {
         return White();
     }
+    // The texture asked for last, unchanged since (most draws ask for the block atlas again).
+    if (texture.get() == last_ && texture->version == lastVersion_) return lastId_;
     Entry& e = entries_[texture.get()];
     if (e.version != texture->version || !e.id) {
         e.keep = texture;
@@ -40,6 +42,9 @@ GLuint GlTextures::Get(const std::shared_ptr<Texture>& texture) {
         e.id = Upload(e.id, texture->width, texture->height, texture->pixels.data(), false);
         e.version = texture->version;
     }
+    last_ = texture.get();
+    lastVersion_ = e.version;
+    lastId_ = e.id;
     return e.id;
 }
 

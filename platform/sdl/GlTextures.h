@@ -30,6 +30,10 @@ private:
         int version = -1;
     };
     std::unordered_map<const Texture*, Entry> entries_;
+    // The entry asked for last: its texture (kept alive by its entry), version and name.
+    const Texture* last_ = nullptr;
+    int lastVersion_ = -1;
+    GLuint lastId_ = 0;
     GLuint white_ = 0;
 };
 

@@ -2,6 +2,7 @@
 // leave gaps and removals that close them: what is left runs, in creation order, and what went
 // is never called.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/CoreFixture.h"
@@ -87,6 +88,101 @@ TEST_F(SceneListsTest, AnInactiveComponentWaitsToStartThroughOtherRemovals) {
     Frames(2, 0.02f);
     EXPECT_EQ(waiting.starts, 1);
     EXPECT_EQ(log, Names({3, 3}));
+}
+
+// Writes its object's name when it starts; on start it may switch another object on and make a
+// newcomer that starts the same way.
+struct StartLogged : tv::Component {
+    std::vector<std::string>* log = nullptr;
+    tv::SceneObject* wakes = nullptr;
+    std::string makes;
+    void OnStart() override {
+        log->push_back(object().name);
+        if (wakes) wakes->SetActive(true);
+        if (!makes.empty()) scene().CreateObject(makes).AddComponent<StartLogged>().log = log;
+    }
+};
+
+// Components not active when their start comes wait, and start once switched on, in the order
+// they would meet every other waiting one and every newcomer. Each case's frames, one a step:
+// what is made and switched on or off before it, and who started in it.
+TEST_F(SceneListsTest, ComponentsWaitingWhileInactiveStartInTheirOrderAmongNewcomers) {
+    std::vector<std::string> starts;
+    std::unordered_map<std::string, tv::SceneObject*> made;
+    auto make = [&](const std::string& name, bool active, tv::SceneObject* parent = nullptr) -> StartLogged& {
+        tv::SceneObject& o = scene().CreateObject(name, parent);
+        if (!active) o.SetActive(false);
+        made[name] = &o;
+        auto& c = o.AddComponent<StartLogged>();
+        c.log = &starts;
+        return c;
+    };
+    auto frame = [&] {
+        starts.clear();
+        Frames(1, 0.02f);
+        return starts;
+    };
+    using V = std::vector<std::string>;
+
+    // Two wait; one is switched on between two newcomers: it goes first, as it was in the list.
+    make("a", false);
+    make("b", false);
+    make("c", true);
+    EXPECT_EQ(frame(), V({"c"}));
+    EXPECT_EQ(frame(), V({}));
+    make("d", true);
+    made["b"]->SetActive(true);
+    make("e", true);
+    EXPECT_EQ(frame(), V({"b", "d", "e"}));
+    // Newcomers pass a waiting one by; switched on later, it starts alone.
+    make("f", true);
+    EXPECT_EQ(frame(), V({"f"}));
+    made["a"]->SetActive(true);
+    EXPECT_EQ(frame(), V({"a"}));
+
+    // A start switching on one looked at earlier in the same frame: that one waits a frame, and
+    // still goes before the newcomer made in the same start. One later in the list starts at once.
+    make("g", false);
+    StartLogged& h = make("h", true);
+    h.wakes = made["g"];
+    h.makes = "n1";
+    StartLogged& i = make("i", true);
+    make("j", false);
+    i.wakes = made["j"];
+    EXPECT_EQ(frame(), V({"h", "i", "j"}));
+    EXPECT_EQ(frame(), V({"g", "n1"}));
+
+    // Waiting behind a newcomer made in a start, then switched on after another newcomer.
+    StartLogged& k = make("k", true);
+    k.makes = "n2";
+    make("l", false);
+    EXPECT_EQ(frame(), V({"k"}));
+    EXPECT_EQ(frame(), V({"n2"}));
+    make("m", true);
+    made["l"]->SetActive(true);
+    EXPECT_EQ(frame(), V({"l", "m"}));
+
+    // Switched off as a component, or under a parent switched off, and back by enabling it or
+    // by moving the object out from under that parent.
+    StartLogged& o = make("o", true);
+    o.SetEnabled(false);
+    make("p", false);
+    make("q", true, made["p"]);
+    make("r", true);
+    EXPECT_EQ(frame(), V({"r"}));
+    EXPECT_EQ(frame(), V({}));
+    made["q"]->SetParent(nullptr);
+    o.SetEnabled(true);
+    EXPECT_EQ(frame(), V({"o", "q"}));
+    // One destroyed while it waits never starts; the others still do.
+    make("s", false);
+    make("t", false);
+    EXPECT_EQ(frame(), V({}));
+    scene().Destroy(*made["s"]);
+    EXPECT_EQ(frame(), V({}));
+    made["t"]->SetActive(true);
+    made["p"]->SetActive(true);
+    EXPECT_EQ(frame(), V({"p", "t"}));
 }
 
 // Every way a component stops being called, undone: it is called again from its own place in

@@ -76,6 +76,47 @@ TEST_F(RigidBodyTest, MovePositionIntoAWallStopsAtTheWall) {
     }
 }
 
+TEST_F(RigidBodyTest, AMoveAmongManyBodiesStopsAtTheOneInItsWayAndAtNoneBesideIt) {
+    // A ball moved through a crowd of still bodies: balls in rows just clear of its path on both
+    // sides, a long log beside it reaching from far behind to far ahead, and a long log lying
+    // across the way whose near side is 5.5 ahead (reaching far out to both sides, so its box
+    // begins well before the ball's on the other axis).
+    struct Case {
+        const char* name;
+        float stride;
+        int steps;
+    };
+    const Case cases[] = {{"walking", 0.05f, 150}, {"one long move", 12.0f, 3}};
+    const Vec3 ways[] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        for (const Vec3& way : ways) {
+            SCOPED_TRACE(std::string(c.name) + " along " + std::to_string(way.x) + "," + std::to_string(way.z));
+            engine.SetScene(std::make_unique<tv::Scene>("test"));
+            const Vec3 side(way.z, 0, -way.x);
+            auto still = [](tv::RigidBody& rb) { rb.isKinematic = true; };
+            auto log = [&](const char* name, const Vec3& at, const Vec3& size) {
+                tv::SceneObject& o = Object(name, at);
+                o.AddComponent<tv::BoxCollider>().size = size;
+                still(o.AddComponent<tv::RigidBody>());
+            };
+            for (int i = -6; i <= 14; ++i) {
+                still(Ball("left", way * float(i) + side * 1.2f));
+                still(Ball("right", way * (float(i) + 0.5f) - side * 1.2f + Vec3(0, 0.3f, 0)));
+            }
+            const Vec3 across = glm::abs(side) * 39.0f + Vec3(1);
+            log("beside", side * 2.5f, glm::abs(way) * 39.0f + Vec3(1));
+            log("across", way * 6.0f, across);
+            tv::RigidBody& ball = Ball("ball", {0, 0, 0});
+            for (int i = 0; i < c.steps; ++i) {
+                ball.MovePosition(ball.position() + way * c.stride);
+                Steps(1);
+            }
+            EXPECT_NEAR(glm::dot(ball.position(), way), 5.0f, 0.06f);
+            EXPECT_NEAR(glm::dot(ball.position(), side), 0.0f, 0.01f);
+        }
+    }
+}
+
 TEST_F(RigidBodyTest, MovesAndRotationsOnAFreePathLandExactlyAndOnlyAtTheStep) {
     tv::RigidBody& ball = Ball("ball", {0, 0, 0});
     ball.MovePosition({1, 2, 3});

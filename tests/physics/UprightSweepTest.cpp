@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,11 @@ TEST_F(UprightSweepTest, StopsWhereTheGeneralSweepStopsOverATableOfApproaches) {
         {"a ball into a corner", &ball, {-1.0f, 1.0f, -1.0f}, {0.8f, -0.8f, 0.8f}},
         {"a ball grazing a corner", &ball, {-1.0f, 0.79f, -0.79f}, {2.0f, 0, 0}},
         {"a ball falling past it", &ball, {0.9f, 2.0f, 0.0f}, {0, -4.0f, 0}},
+        // Past an edge diagonally: near enough on each axis alone, out of reach across the two.
+        {"a ball passing an edge just clear of it", &ball, {-1.5f, 0.72f, 0.72f}, {3.0f, 0, 0}},
+        {"a ball catching that edge", &ball, {-1.5f, 0.69f, 0.69f}, {3.0f, 0, 0}},
+        {"passing a top edge just clear of it", &walker, {-1.5f, 1.18f, 0.88f}, {3.0f, 0, 0}},
+        {"catching that top edge", &walker, {-1.5f, 1.12f, 0.84f}, {3.0f, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_NE(Compare(*c.cast, p + c.start, c.move, piece, c.name), Seen::LeftToGeneral);
 }
@@ -172,6 +178,71 @@ TEST_F(UprightSweepTest, MovesEndingAHairFromAPieceAgreeOnEverySide) {
     // Every end that sinks in is met; every other is missed.
     EXPECT_EQ(hits, 24);
     EXPECT_EQ(misses, 72);
+}
+
+// Once a nearer hit is known a sweep is told to want only hits before it, and passes by the
+// pieces it cannot reach by then. Every hit before the limit must come out as it does without
+// one, to the last bit; the limit may only lose hits at or after it, and a piece the closed
+// form could not be sure of only where the general sweep finds nothing before the limit.
+TEST_F(UprightSweepTest, ALimitKeepsEveryHitBeforeItToTheLastBit) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btSphereShape ball(0.25f);
+    const btConvexShape* casts[] = {&walker, &ball};
+    const btTransform poses[] = {btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 0)),
+                                 btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(5, -1, 2)),
+                                 btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(1, 0, -4))};
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
+    int kept = 0, passedBy = 0;
+    for (int i = 0; i < 600; ++i) {
+        const btConvexShape& cast = *casts[i % 2];
+        const btTransform& pose = poses[(i / 2) % 3];
+        const UprightSweep::Piece p = UprightSweep::PieceOf(piece, pose);
+        const btVector3 start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
+        btVector3 move(stride(rng), 0.3f * stride(rng), stride(rng));
+        if (unit(rng) < 0.6f) move = (pose.getOrigin() - start) * (0.3f + 1.2f * unit(rng));
+        const btTransform from(btQuaternion::getIdentity(), start);
+        const btTransform to(btQuaternion::getIdentity(), start + move);
+        const UprightSweep sweep(cast, from, to);
+        UprightSweep::Hit full;
+        const auto outcome = sweep.Against(p, full);
+        const bool hit = outcome == UprightSweep::Outcome::Hit;
+        // Limits on both sides of the hit itself, and across the move.
+        std::vector<btScalar> limits = {0, 0.25f, 0.5f, 0.9f, 1};
+        if (hit) limits.insert(limits.end(), {full.fraction, std::nextafter(full.fraction, btScalar(0)), std::nextafter(full.fraction, btScalar(2))});
+        for (btScalar limit : limits) {
+            SCOPED_TRACE("case " + std::to_string(i) + " limit " + std::to_string(limit));
+            UprightSweep limited = sweep;
+            limited.Before(limit);
+            UprightSweep::Hit h;
+            const auto seen = limited.Against(p, h);
+            if (outcome == UprightSweep::Outcome::Unsure) {
+                if (seen == UprightSweep::Outcome::Unsure) continue;
+                EXPECT_EQ(seen, UprightSweep::Outcome::Miss);
+                const Answer general = General(cast, from, to, pose);
+                if (general.hit) {
+                    EXPECT_GE(general.fraction, limit - 1e-4f);
+                }
+                continue;
+            }
+            if (seen == UprightSweep::Outcome::Miss && hit) {
+                // Lost only at or after the limit.
+                EXPECT_GE(full.fraction, limit);
+                ++passedBy;
+                continue;
+            }
+            ASSERT_EQ(seen, outcome);
+            if (!hit) continue;
+            EXPECT_EQ(h.fraction, full.fraction);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(h.normal[k], full.normal[k]);
+                EXPECT_EQ(h.point[k], full.point[k]);
+            }
+            if (full.fraction < limit) ++kept;
+        }
+    }
+    EXPECT_GT(kept, 300);
+    EXPECT_GT(passedBy, 100);
 }
 
 TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {

@@ -219,6 +219,23 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
          [](RenderListsTest&, World& w) { w.other->transform().SetPosition({0, 6, 0}); }},
         {"another moving renderer freed", [](RenderListsTest& f, World&) { f.scene().Destroy(*f.mover); },
          [](RenderListsTest&, World& w) { w.holder->transform().SetPosition({1, 1, 1}); }},
+        {"its parent moved and it recoloured, with a notice, in one frame",
+         [](RenderListsTest&, World& w) {
+             w.holder->transform().SetPosition({2, 3, 0});
+             w.armRenderer->color = {0.1f, 0.9f, 0.2f, 1.0f};
+             w.armRenderer->MarkChanged();
+         },
+         nullptr},
+        {"hidden with a notice and its parent moved, then shown with a notice",
+         [](RenderListsTest&, World& w) {
+             w.armRenderer->visible = false;
+             w.armRenderer->MarkChanged();
+             w.holder->transform().SetPosition({-3, 2, 1});
+         },
+         [](RenderListsTest&, World& w) {
+             w.armRenderer->visible = true;
+             w.armRenderer->MarkChanged();
+         }},
         {"made static", [](RenderListsTest&, World& w) {
              w.armRenderer->isStatic = true;
              w.armRenderer->MarkChanged();
