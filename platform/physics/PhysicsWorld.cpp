@@ -278,6 +278,7 @@ void PhysicsWorld::Impl::SettleStatics() {
     if (fresh.empty()) return;
     std::sort(fresh.begin(), fresh.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     btDbvt& resting = broadphase.m_sets[1];
+    broadphase.RestingChanged();
     restingAdded += fresh.size();
     const size_t after = static_cast<size_t>(resting.m_leaves) + fresh.size();
     if (after >= static_cast<size_t>(kRebuiltFrom) && restingAdded * 4 > after) {

@@ -1,6 +1,7 @@
 #include "platform/physics/RestingBroadphase.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tv {
 
@@ -18,6 +19,8 @@ void RestingBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
                                 btDispatcher* dispatcher) {
     // Bullet's own update with its look for pairs held back: it marks the pairs for cleaning
     // exactly when it would look, which tells this one when to look in its place.
+    // A resting proxy that moves leaves the resting tree.
+    if (static_cast<btDbvtProxy*>(absproxy)->stage == STAGECOUNT) RestingChanged();
     const bool cleanup = m_needcleanup;
     const bool deferred = m_deferedcollide;
     m_needcleanup = false;
@@ -29,10 +32,66 @@ void RestingBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aa
     if (!look) return;
     auto* proxy = static_cast<btDbvtProxy*>(absproxy);
     // The resting tree first, then the moving one, as Bullet looks.
-    Overlapping(m_sets[1].m_root, proxy->leaf);
+    RestingOverlapping(proxy);
     PairFound(proxy);
     Overlapping(m_sets[0].m_root, proxy->leaf);
     PairFound(proxy);
+}
+
+void RestingBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+    if (static_cast<btDbvtProxy*>(absproxy)->stage == STAGECOUNT) RestingChanged();
+    near_.erase(absproxy->m_uniqueId);
+    btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
+}
+
+void RestingBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    // The step's polish of the resting tree (while some of it is left to polish) and the proxies
+    // that come to rest in it change it.
+    if (m_fixedleft || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) {
+        RestingChanged();
+    } else {
+        ++stableSteps_;
+    }
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+}
+
+void RestingBroadphase::resetPool(btDispatcher* dispatcher) {
+    RestingChanged();
+    near_.clear();
+    btDbvtBroadphase::resetPool(dispatcher);
+}
+
+void RestingBroadphase::RestingOverlapping(btDbvtProxy* moved) {
+    const btDbvtVolume& box = moved->leaf->volume;
+    // A tree that changes every step (polished after a proxy came to rest) is walked each time.
+    if (stableSteps_ < 2) {
+        Overlapping(m_sets[1].m_root, box, moved->leaf);
+        return;
+    }
+    Near& near = near_[moved->m_uniqueId];
+    if (near.version != restingVersion_ || !near.box.Contain(box)) {
+        // Wide enough for a walker's next several steps.
+        constexpr btScalar kRoom = 0.5f;
+        near.version = restingVersion_;
+        near.box = btDbvtVolume::FromMM(box.Mins() - btVector3(kRoom, kRoom, kRoom), box.Maxs() + btVector3(kRoom, kRoom, kRoom));
+        Overlapping(m_sets[1].m_root, near.box, moved->leaf);
+        near.leaves = found;
+        near.boxes.clear();
+        for (const btDbvtNode* leaf : found) near.boxes.push_back(leaf->volume);
+    } else {
+        ++keptLooks;
+    }
+    // Every leaf overlapping the box overlaps the wider one; kept in the tree's order, and the
+    // tree unchanged since, they come out as a walk would find them.
+    found.clear();
+    for (size_t i = 0; i < near.leaves.size(); ++i) {
+        if (Intersect(near.boxes[i], box)) found.push_back(near.leaves[i]);
+    }
+#ifndef NDEBUG
+    const std::vector<const btDbvtNode*> kept = found;
+    Overlapping(m_sets[1].m_root, box, moved->leaf);
+    assert(found == kept);
+#endif
 }
 
 void RestingBroadphase::PairFound(btDbvtProxy* moved) {
@@ -47,10 +106,9 @@ void RestingBroadphase::PairFound(btDbvtProxy* moved) {
     }
 }
 
-void RestingBroadphase::Overlapping(const btDbvtNode* root, const btDbvtNode* leaf) {
+void RestingBroadphase::Overlapping(const btDbvtNode* root, const btDbvtVolume& box, const btDbvtNode* leaf) {
     found.clear();
     if (!root) return;
-    const btDbvtVolume& box = leaf->volume;
     leaves_.clear();
     level_.clear();
     level_.push_back({root, 0});

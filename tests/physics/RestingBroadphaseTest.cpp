@@ -149,7 +149,7 @@ struct World {
     OneWayFilter filter;
     T bp{&cache};
     std::vector<btBroadphaseProxy*> statics, movers;
-    std::vector<btVector3> moverAt;
+    std::vector<btVector3> moverAt, staticAt;
     World() { cache.setOverlapFilterCallback(&filter); }
     ~World() {
         for (btBroadphaseProxy* p : statics) bp.destroyProxy(p, nullptr);
@@ -161,7 +161,9 @@ struct World {
     void Set(btBroadphaseProxy* p, const btVector3& c, const btVector3& half) { bp.setAabb(p, c - half, c + half, nullptr); }
 };
 
-TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
+// Runs one world in Bullet's broadphase and in ours side by side and compares them step by
+// step: the pairs made and their order, the overlaps counted and the pair arrays.
+void CompareWithBullet(bool moversRest, bool polished, uint64_t& keptLooks) {
     World<btDbvtBroadphase> bullet;
     World<tv::RestingBroadphase> ours;
     std::mt19937 rng(5);
@@ -176,7 +178,11 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
         for (int z = -12; z <= 12; ++z) {
             const int high = (x * 31 + z * 17) % 7 == 0 ? 3 : 1;
             for (int y = 0; y < high; ++y) {
-                both([&](auto& w) { w.statics.push_back(w.Add(btVector3(float(x), float(y) - 0.5f, float(z)), piece)); });
+                const btVector3 at(float(x), float(y) - 0.5f, float(z));
+                both([&](auto& w) {
+                    w.statics.push_back(w.Add(at, piece));
+                    w.staticAt.push_back(at);
+                });
             }
         }
     }
@@ -198,7 +204,7 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
         for (size_t i = 0; i < halves.size(); ++i) {
             const float roll = unit(rng);
             // Some rest a while (and move to the resting tree), some walk, a few jump far.
-            if ((i + static_cast<size_t>(step) / 40) % 5 == 0) continue;
+            if (moversRest && (i + static_cast<size_t>(step) / 40) % 5 == 0) continue;
             btVector3 delta(unit(rng) - 0.5f, (unit(rng) - 0.5f) * 0.2f, unit(rng) - 0.5f);
             delta *= roll < 0.05f ? 8.0f : (roll < 0.2f ? 0.0f : 0.15f);
             both([&](auto& w) {
@@ -206,10 +212,28 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
                 w.Set(w.movers[i], w.moverAt[i], halves[i]);
             });
         }
-        // Now and then a static moves, or a mover leaves and comes back as a new proxy.
+        // Now and then a static moves (and comes back to rest two steps later), or a mover
+        // leaves and comes back as a new proxy.
         if (step % 17 == 3) {
             const size_t s = static_cast<size_t>(step) * 13 % bullet.statics.size();
-            both([&](auto& w) { w.Set(w.statics[s], btVector3(float(step % 11) - 5, 1.5f, float(step % 7) - 3), piece); });
+            const btVector3 to(float(step % 11) - 5, 1.5f, float(step % 7) - 3);
+            both([&](auto& w) {
+                w.staticAt[s] = to;
+                w.Set(w.statics[s], to, piece);
+            });
+        }
+        // The piece nearest a mover's feet rises a hair: it leaves the resting tree still under
+        // the mover, whose next look must find it where it now is, once.
+        if (step % 5 == 2) {
+            const btVector3 feet = bullet.moverAt[static_cast<size_t>(step) % halves.size()] - btVector3(0, 1, 0);
+            size_t s = 0;
+            for (size_t j = 1; j < bullet.staticAt.size(); ++j) {
+                if ((bullet.staticAt[j] - feet).length2() < (bullet.staticAt[s] - feet).length2()) s = j;
+            }
+            both([&](auto& w) {
+                w.staticAt[s] += btVector3(0, 0.003f, 0);
+                w.Set(w.statics[s], w.staticAt[s], piece);
+            });
         }
         if (step % 29 == 7) {
             const size_t m = static_cast<size_t>(step) % halves.size();
@@ -218,6 +242,8 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
                 w.movers[m] = w.Add(w.moverAt[m], halves[m]);
             });
         }
+        // The resting tree's polish done: it stays as it is between changes.
+        if (polished) both([](auto& w) { w.bp.m_fixedleft = 0; });
         // The overlaps found, old pairs too, decide how many pairs the step's cleanup looks at.
         ASSERT_EQ(ours.bp.m_newpairs, bullet.bp.m_newpairs) << "step " << step;
         both([](auto& w) { w.bp.calculateOverlappingPairs(nullptr); });
@@ -226,6 +252,20 @@ TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
     }
     EXPECT_GT(bullet.cache.made.size(), 2000u);
     EXPECT_GT(bullet.cache.Pairs().size(), 100u);
+    keptLooks = ours.bp.keptLooks;
+}
+
+TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
+    // Movers coming to rest and waking, so the resting tree changes and is polished every step;
+    // then a tree that stays as it is between a static's moves, where movers read their kept
+    // leaves; then such a tree that movers also come to rest in and leave.
+    uint64_t kept = 0;
+    CompareWithBullet(true, false, kept);
+    EXPECT_EQ(kept, 0u);
+    CompareWithBullet(false, true, kept);
+    EXPECT_GT(kept, 100u);
+    CompareWithBullet(true, true, kept);
+    EXPECT_GT(kept, 100u);
 }
 
 }  // namespace
