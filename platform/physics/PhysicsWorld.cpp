@@ -1048,6 +1048,8 @@ void PhysicsWorld::OnLayerChanged(SceneObject& object) {
             case Placement::Static:
                 w.NoteStaticLayer(bit);
                 w.PairWithBodies(*s);
+                // The moves' gathered statics hold its layer.
+                ++w.staticsVersion;
                 break;
             case Placement::BodySolid:
             case Placement::BodyTrigger:
