@@ -53,6 +53,11 @@ BoxContactAlgorithm::BoxContactAlgorithm(const btCollisionAlgorithmConstructionI
                                          const btCollisionObjectWrapper* body1Wrap)
     : btBoxBoxCollisionAlgorithm(nullptr, ci, body0Wrap, body1Wrap) {}
 
+bool BoxContactAlgorithm::SurelyApart(const btBoxShape& a, const btTransform& poseA, const btBoxShape& b,
+                                      const btTransform& poseB) {
+    return Separated(a, poseA, b, poseB, kSlack);
+}
+
 void BoxContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0Wrap,
                                            const btCollisionObjectWrapper* body1Wrap,
                                            const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
@@ -60,8 +65,8 @@ void BoxContactAlgorithm::processCollision(const btCollisionObjectWrapper* body0
     manifolds_.resize(0);
     getAllContactManifolds(manifolds_);
     if (manifolds_.size() == 1 &&
-        Separated(*static_cast<const btBoxShape*>(body0Wrap->getCollisionShape()), body0Wrap->getWorldTransform(),
-                  *static_cast<const btBoxShape*>(body1Wrap->getCollisionShape()), body1Wrap->getWorldTransform(), kSlack)) {
+        SurelyApart(*static_cast<const btBoxShape*>(body0Wrap->getCollisionShape()), body0Wrap->getWorldTransform(),
+                    *static_cast<const btBoxShape*>(body1Wrap->getCollisionShape()), body1Wrap->getWorldTransform())) {
         resultOut->setPersistentManifold(manifolds_[0]);
         resultOut->refreshContactPoints();
         return;

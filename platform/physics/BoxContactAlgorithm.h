@@ -4,6 +4,9 @@
 // where the boxes overlap, so boxes kept apart by a face of either along its normal get none;
 // that is told in a few products, and the manifold's old points are let go as Bullet would.
 #include <BulletCollision/CollisionDispatch/btBoxBoxCollisionAlgorithm.h>
+#include <LinearMath/btTransform.h>
+
+class btBoxShape;
 
 namespace tv {
 
@@ -22,6 +25,9 @@ public:
 
     void processCollision(const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) override;
+
+    // Whether boxes so posed are surely apart, so a step leaves an empty manifold as it is.
+    static bool SurelyApart(const btBoxShape& a, const btTransform& poseA, const btBoxShape& b, const btTransform& poseB);
 
 private:
     // Kept between steps so reading the manifold allocates nothing.

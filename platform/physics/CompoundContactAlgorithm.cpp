@@ -108,10 +108,10 @@ CompoundContactAlgorithm::CompoundContactAlgorithm(const btCollisionAlgorithmCon
         m_childCollisionAlgorithms[0] = nullptr;
         oneCore_ = true;
         coreMet_ = true;
-        if (passBy) {
-            passBy_ = passBy;
-            kept_.core = passBy->Join(*bodyWrap->getCollisionObject());
-        }
+    }
+    if (passBy && !compound->getDynamicAabbTree() && compound->getNumChildShapes() == 1) {
+        passBy_ = passBy;
+        kept_.core = passBy->Join(*bodyWrap->getCollisionObject());
     }
 }
 
@@ -210,6 +210,7 @@ void CompoundContactAlgorithm::StepChildren(const btCollisionObjectWrapper* body
         m_dispatcher->freeCollisionAlgorithm(m_childCollisionAlgorithms[i]);
         m_childCollisionAlgorithms[i] = nullptr;
     }
+    if (count == 1) NoteChild(*compound->getChildShape(0), otherWrap, otherLo, otherHi);
 }
 
 void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap,
@@ -258,17 +259,41 @@ void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap
 void CompoundContactAlgorithm::Note(const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
                                     const btVector3& otherHi) {
     if (!passBy_ || !passBy_->walking()) return;
+    using State = PairPassBy::Kept::State;
+    if (!coreMet_) {
+        Keep(State::Apart, otherWrap, otherLo, otherHi);
+    } else if (coreManifold_ && !mayHoldPoints_ && pieces_.closedForm) {
+        Keep(State::Empty, otherWrap, otherLo, otherHi);
+    }
+}
+
+void CompoundContactAlgorithm::NoteChild(const btCollisionShape& childShape, const btCollisionObjectWrapper* otherWrap,
+                                         const btVector3& otherLo, const btVector3& otherHi) {
+    if (!passBy_ || !passBy_->walking()) return;
+    using State = PairPassBy::Kept::State;
+    btCollisionAlgorithm* child = m_childCollisionAlgorithms[0];
+    if (!child) {
+        Keep(State::Apart, otherWrap, otherLo, otherHi);
+        return;
+    }
+    // A box child on a box steps through the box algorithm registered beside this one; an empty
+    // manifold of its own stays empty until it steps again.
+    if (childShape.getShapeType() != BOX_SHAPE_PROXYTYPE || otherWrap->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        return;
+    }
+    manifolds_.resize(0);
+    child->getAllContactManifolds(manifolds_);
+    const bool empty = manifolds_.size() == 1 && manifolds_[0]->getNumContacts() == 0;
+    manifolds_.resize(0);
+    if (empty) Keep(State::BoxEmpty, otherWrap, otherLo, otherHi);
+}
+
+void CompoundContactAlgorithm::Keep(PairPassBy::Kept::State state, const btCollisionObjectWrapper* otherWrap,
+                                    const btVector3& otherLo, const btVector3& otherHi) {
     // Only a static's box stays where the pair saw it (until the statics' version moves on).
     const int flags = otherWrap->getCollisionObject()->getCollisionFlags();
     if (!(flags & btCollisionObject::CF_STATIC_OBJECT) || (flags & btCollisionObject::CF_KINEMATIC_OBJECT)) return;
-    using State = PairPassBy::Kept::State;
-    if (!coreMet_) {
-        kept_.state = State::Apart;
-    } else if (coreManifold_ && !mayHoldPoints_ && pieces_.closedForm) {
-        kept_.state = State::Empty;
-    } else {
-        return;
-    }
+    kept_.state = state;
     kept_.revision = m_compoundShapeRevision;
     kept_.staticsVersion = passBy_->staticsVersion();
     kept_.reach = coreReach_;

@@ -6,8 +6,8 @@
 // PieceContactAlgorithm would as its child, without a child algorithm between: most such
 // pairs are apart, and then neither a child nor an empty manifold is read.
 // Compounds with a child tree and changed compounds go to Bullet's own.
-// With a PairPassBy, a pair of such a body and a still box notes after each step in the walk
-// over the pairs what lets the walk pass it by while the step would change nothing.
+// With a PairPassBy, a pair of a body of one collider and a still box notes after each step in
+// the walk over the pairs what lets the walk pass it by while the step would change nothing.
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 
 #include "platform/physics/PairPassBy.h"
@@ -51,8 +51,13 @@ private:
                   const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
     // Lets the core's pair go, as its child algorithm's end would.
     void DropCore();
-    // After a step of the core in the walk: what lets the walk pass the pair by, if anything.
+    // After a step in the walk: what lets the walk pass the pair by, if anything, from a step
+    // of the core or of the one child.
     void Note(const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo, const btVector3& otherHi);
+    void NoteChild(const btCollisionShape& childShape, const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
+                   const btVector3& otherHi);
+    void Keep(PairPassBy::Kept::State state, const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
+              const btVector3& otherHi);
 
     PieceContactAlgorithm::CreateFunc& pieces_;
     // Playing the child algorithm of a body of one capsule or ball: whether it stands (the

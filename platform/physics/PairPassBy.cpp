@@ -2,10 +2,13 @@
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/UprightSweep.h"
 
 namespace tv {
@@ -18,13 +21,24 @@ bool PairPassBy::Passes(const Kept& kept) {
     // The compound step's own test of the boxes (CompoundContactAlgorithm::StepCore).
     const bool meet = TestAabbAgainstAabb2(core.lo, core.hi, kept.boxLo, kept.boxHi);
     if (kept.state == Kept::State::Apart) {
-        if (meet) return false;
+        // A compound step over its children goes to Bullet's own with a callback for them.
+        if (meet || gCompoundChildShapePairCallback) return false;
+        ++passed;
+        return true;
+    }
+    if (!meet) return false;
+    if (kept.state == Kept::State::BoxEmpty) {
+        // The box step's (BoxContactAlgorithm::processCollision) on a manifold of no points.
+        if (!core.box || gCompoundChildShapePairCallback ||
+            !BoxContactAlgorithm::SurelyApart(*core.box, core.pose, *kept.box, kept.boxPose)) {
+            return false;
+        }
         ++passed;
         return true;
     }
     // The closed-form step's (PieceContactAlgorithm::ClosedForm): out of reach, with a
     // manifold that holds nothing, is left unread.
-    if (!meet || !core.shape) return false;
+    if (!core.shape) return false;
     UprightSweep::Contact contact;
     if (!UprightSweep::Closest(*core.shape, core.pose, *kept.box, kept.boxPose, contact) ||
         contact.distance <= kept.reach) {
@@ -38,10 +52,11 @@ void PairPassBy::Refresh(Core& core) const {
     core.walk = walk_;
     core.usable = false;
     core.shape = nullptr;
+    core.box = nullptr;
     const btCollisionShape* shape = core.object->getCollisionShape();
     if (!shape || shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
     const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (compound->getNumChildShapes() < 1) return;
+    if (compound->getNumChildShapes() != 1 || compound->getDynamicAabbTree()) return;
     const btCollisionShape* child = compound->getChildShape(0);
     // As the step poses and bounds the child.
     core.pose = core.object->getWorldTransform() * compound->getChildTransform(0);
@@ -49,6 +64,8 @@ void PairPassBy::Refresh(Core& core) const {
     const int type = child->getShapeType();
     if (type == CAPSULE_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE) {
         core.shape = static_cast<const btConvexShape*>(child);
+    } else if (type == BOX_SHAPE_PROXYTYPE) {
+        core.box = static_cast<const btBoxShape*>(child);
     }
     core.revision = compound->getUpdateRevision();
     core.usable = true;

@@ -6,13 +6,15 @@
 // reading each pair's two proxies, objects and shapes cold cost more than anything the step
 // then did with them.
 //
-// Two kinds are passed by, for a body of one capsule or ball (CompoundContactAlgorithm plays
-// its child): no manifold, and the core's box clear of the piece's (the step would only test
-// the boxes); and an empty manifold that may hold no point, the boxes meeting, and the closed
-// form putting the core out of the manifold's reach (the step would neither add nor refresh a
-// point). Either way the step's own test runs on the same numbers, so a pair passed by is one
-// the step would have left exactly as it was. Anything else, and every pair whose piece may
-// have changed since (a static placed, moved or taken out), is stepped as before.
+// Three kinds are passed by, for a body of one collider: no manifold (no child algorithm), and
+// the collider's box clear of the piece's (the step would only test the boxes); for a capsule
+// or a ball (CompoundContactAlgorithm plays its child), an empty manifold that may hold no
+// point, the boxes meeting, and the closed form putting the core out of the manifold's reach
+// (the step would neither add nor refresh a point); for a box (a creature), an empty manifold
+// and the boxes surely apart along a face (BoxContactAlgorithm would only refresh it). Either
+// way the step's own test runs on the same numbers, so a pair passed by is one the step would
+// have left exactly as it was. Anything else, and every pair whose piece may have changed
+// since (a static placed, moved or taken out), is stepped as before.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -34,19 +36,20 @@ public:
         int users = 0;
         // The walk it was worked out in.
         uint32_t walk = 0;
-        // A compound with a first child (whose box is then `lo`, `hi`), and its revision.
+        // A compound of one child, without a tree (whose box is then `lo`, `hi`), and its revision.
         bool usable = false;
         int revision = 0;
         btVector3 lo{0, 0, 0}, hi{0, 0, 0};
         btTransform pose = btTransform::getIdentity();
-        // The child, when a capsule or a ball.
+        // The child, when a capsule or a ball; when a box.
         const btConvexShape* shape = nullptr;
+        const btBoxShape* box = nullptr;
     };
 
     // What a pair of such a body and a still box kept at its last step: what the walk reads
     // of most pairs first (the boxes), the box's pose after.
     struct Kept {
-        enum class State : uint8_t { Stepped, Apart, Empty };
+        enum class State : uint8_t { Stepped, Apart, Empty, BoxEmpty };
         State state = State::Stepped;
         int revision = 0;
         uint32_t staticsVersion = 0;

@@ -94,13 +94,18 @@ struct ColliderState {
 // it read them from here instead of looking each cell up again or walking the rays' tree.
 struct NearPieces {
     PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
-    // The statics' version when they were gathered; a static placed, moved or taken since voids them.
+    // The statics' version when they were gathered; a static placed, moved, taken or put on
+    // another layer since voids them.
     uint32_t staticsVersion = 0;
-    struct Entry {
-        ColliderState* state;
-        // A box as the closed-form sweep reads it (`box` false for any other shape).
-        bool box;
+    // A static as a sweep reads it, on cache lines of its own: the closed form's view of it
+    // first, all a miss reads (not `usable` for any shape but a box), then what a hit asks of
+    // it, copied from its state so that only Bullet's sweep reads the state itself.
+    struct alignas(64) Entry {
         UprightSweep::Piece piece;
+        ColliderState* state = nullptr;
+        btCollisionObject* object = nullptr;
+        uint32_t layerBit = 0;
+        bool trigger = false;
     };
     // The unit pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
     std::vector<PieceGrid::Cell> cells;
@@ -499,7 +504,7 @@ struct PhysicsWorld::Impl {
     size_t staticCount = 0;
     size_t bodyColliderCount = 0;
     // Counts the changes of the statics moves are swept against (pieces of the grid and the
-    // rays' tree's other statics placed, moved or taken out), from 1.
+    // rays' tree's other statics placed, moved, taken out or put on another layer), from 1.
     uint32_t staticsVersion = 1;
     uint32_t stamp = 0;
     bool syncing = false;

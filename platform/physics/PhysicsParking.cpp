@@ -91,6 +91,40 @@ void ParkingDispatcher::Restore() {
 
 bool ParkingPairCache::Parked(const btBroadphasePair& pair) { return pair.m_internalInfo1 == &parkedPairTag; }
 
+namespace {
+
+// How many pairs ahead of the walk their memory is asked for.
+constexpr int kFetchAhead = 8;
+
+// Inlined by force: GCC drops the call to a helper that only prefetches, having found it to do
+// nothing.
+[[gnu::always_inline]] inline void FetchLines(const void* at, size_t size) {
+    const char* p = static_cast<const char*>(at);
+    for (size_t i = 0; i < size; i += 64) __builtin_prefetch(p + i);
+    __builtin_prefetch(p + size - 1);
+}
+
+// A marked pair reads what its algorithm kept; any other its two proxies and its algorithm,
+// and then the objects behind the proxies.
+[[gnu::always_inline]] inline void FetchPair(const btBroadphasePair& pair) {
+    if (ParkingPairCache::Parked(pair)) return;
+    if (pair.m_internalInfo1) {
+        FetchLines(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
+        return;
+    }
+    __builtin_prefetch(pair.m_pProxy0);
+    __builtin_prefetch(pair.m_pProxy1);
+    if (pair.m_algorithm) FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
+}
+
+[[gnu::always_inline]] inline void FetchObjects(const btBroadphasePair& pair) {
+    if (pair.m_internalInfo1) return;
+    FetchLines(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
+    FetchLines(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
+}
+
+}  // namespace
+
 void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
                                                   const btDispatcherInfo& info) {
     if (info.m_deterministicOverlappingPairs) {
@@ -103,6 +137,9 @@ void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, b
     if (pass) pass->BeginWalk();
     btBroadphasePairArray& pairs = getOverlappingPairArray();
     for (int i = 0; i < pairs.size();) {
+        // What the pairs a little ahead will read is asked for now, so those reads overlap.
+        if (i + kFetchAhead < pairs.size()) FetchPair(pairs[i + kFetchAhead]);
+        if (i + kFetchAhead / 2 < pairs.size()) FetchObjects(pairs[i + kFetchAhead / 2]);
         btBroadphasePair& pair = pairs[i];
         if (Parked(pair)) {
             ++i;

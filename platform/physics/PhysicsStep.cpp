@@ -51,11 +51,10 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     // A hit on a static worked out here, judged as needsCollision and addSingleResult judge it
-    // from what the static's own state holds; its Bullet object and proxy are not read.
-    void AddStaticHit(const ColliderState& s, const UprightSweep::Hit& hit) {
-        // The facing first: it passes by the floor beneath the move without reading the static.
+    // from what was gathered of the static's state; its state, Bullet object and proxy are not read.
+    void AddStaticHit(const NearPieces::Entry& s, const UprightSweep::Hit& hit) {
         if (hit.normal.dot(dir) > -0.1f || s.trigger || !world.Meet(bodyBits, s.layerBit)) return;
-        btCollisionWorld::LocalConvexResult r(s.object.get(), nullptr, hit.normal, hit.point, hit.fraction);
+        btCollisionWorld::LocalConvexResult r(s.object, nullptr, hit.normal, hit.point, hit.fraction);
         ClosestConvexResultCallback::addSingleResult(r, true);
     }
 
@@ -65,6 +64,14 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     uint32_t bodyBits;
     btVector3 dir;
 };
+
+// Asks for the cache lines of `bytes` from `at` before they are read.
+inline void Prefetch(const void* at, size_t bytes) {
+    if (bytes == 0) return;
+    const char* p = static_cast<const char*>(at);
+    for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+    __builtin_prefetch(p + bytes - 1);
+}
 
 // Hands each leaf the rays' tree holds in the box to `visit`.
 template <class F>
@@ -76,8 +83,14 @@ struct LeafVisitor : btDbvt::ICollide {
 
 // A static as a move's sweep reads it, the closed form's view of a box worked out once.
 NearPieces::Entry EntryOf(ColliderState& s) {
-    NearPieces::Entry e{&s, s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE, {}};
-    if (e.box) e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+    NearPieces::Entry e;
+    if (s.shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        e.piece = UprightSweep::PieceOf(static_cast<const btBoxShape&>(*s.shape), s.object->getWorldTransform());
+    }
+    e.state = &s;
+    e.object = s.object.get();
+    e.layerBit = s.layerBit;
+    e.trigger = s.trigger;
     return e;
 }
 
@@ -144,48 +157,66 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             if (!o.getBroadphaseHandle() || !sweep.needsCollision(o.getBroadphaseHandle())) return;
             btCollisionWorld::objectQuerySingle(cast, from, to, &o, shape, o.getWorldTransform(), sweep, 0);
         };
-        // An upright capsule or ball meets unit pieces in closed form; anything else, or a
-        // start already inside a piece, goes through Bullet's sweep.
-        UprightSweep upright(*cast, from, to);
-        // Where hits are still wanted, as last told to the closed form.
-        btScalar wanted = 1;
-        // An upright box met in closed form; Bullet's sweep where that cannot be sure. What the
-        // static's layer and the hit's facing allow is asked only of a hit.
-        auto meetUpright = [&](ColliderState& other, const UprightSweep::Piece& piece) {
-            // Only a hit nearer than the nearest so far can count: a piece the move cannot reach
-            // by then is passed by.
-            if (sweep.m_closestHitFraction < wanted) upright.Before(wanted = sweep.m_closestHitFraction);
-            UprightSweep::Hit hit;
-            const UprightSweep::Outcome outcome = upright.Against(piece, hit);
-            // A miss, the usual outcome, leaves the static's own state unread.
-            if (outcome == UprightSweep::Outcome::Miss) return;
-            if (outcome == UprightSweep::Outcome::Unsure) return test(*other.object, other.shape);
-            if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(other, hit);
-        };
-        // The pieces of the cells the sweep's box touches.
+        // The pieces about the sweep, their cells and the other statics' boxes asked for from
+        // memory now, to arrive while the closed form is set up.
         PieceGrid::Cell first{}, last{};
         for (int i = 0; i < 3; ++i) {
             first[i] = static_cast<int>(std::floor(lo[i] + 0.5f));
             last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
         }
         const NearPieces& near = PiecesNear(b.nearPieces[solid], first, last);
+        Prefetch(near.cells.data(), near.cells.size() * sizeof(PieceGrid::Cell));
+        Prefetch(near.staticBoxes.data(), near.staticBoxes.size() * sizeof(btDbvtVolume));
+        // An upright capsule or ball meets unit pieces in closed form; anything else, or a
+        // start already inside a piece, goes through Bullet's sweep.
+        UprightSweep upright(*cast, from, to);
+        // Where hits are still wanted, as last told to the closed form.
+        btScalar wanted = 1;
+        // An upright box met in closed form; Bullet's sweep where that cannot be sure (and for
+        // any other shape, whose piece is not usable). What the static's layer and the hit's
+        // facing allow is asked only of a hit.
+        auto meetUpright = [&](const NearPieces::Entry& e) {
+            // Only a hit nearer than the nearest so far can count: a piece the move cannot reach
+            // by then is passed by.
+            if (sweep.m_closestHitFraction < wanted) upright.Before(wanted = sweep.m_closestHitFraction);
+            UprightSweep::Hit hit;
+            const UprightSweep::Outcome outcome = upright.Against(e.piece, hit);
+            // A miss, the usual outcome, reads the entry's first cache line alone.
+            if (outcome == UprightSweep::Outcome::Miss) return;
+            if (outcome == UprightSweep::Outcome::Unsure) return test(*e.state->object, e.state->shape);
+            if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(e, hit);
+        };
+        // The pieces of the cells the sweep's box touches, picked out before any is met so the
+        // reads of their entries, apart in memory, are under way together; met in their order.
+        constexpr size_t kPicked = 32;
+        uint32_t picked[kPicked];
+        size_t count = 0;
+        auto meetPicked = [&] {
+            for (size_t k = 0; k < count; ++k) {
+                const NearPieces::Entry& e = near.pieces[picked[k]];
+                if (!upright.valid()) test(*e.state->object, e.state->shape);
+                else meetUpright(e);
+            }
+            count = 0;
+        };
         for (size_t i = 0; i < near.cells.size(); ++i) {
             const PieceGrid::Cell& c = near.cells[i];
             if (c[0] < first[0] || c[0] > last[0] || c[1] < first[1] || c[1] > last[1] || c[2] < first[2] || c[2] > last[2]) {
                 continue;
             }
-            const NearPieces::Entry& e = near.pieces[i];
-            if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
-            else meetUpright(*e.state, e.piece);
+            __builtin_prefetch(&near.pieces[i]);
+            picked[count++] = static_cast<uint32_t>(i);
+            if (count == kPicked) meetPicked();
         }
+        meetPicked();
         // Other statics whose boxes the sweep's box meets: boxes standing upright (scattered
         // resources, turned about the vertical) in closed form too.
         const btDbvtVolume swept = btDbvtVolume::FromMM(lo, hi);
         for (size_t i = 0; i < near.statics.size(); ++i) {
             if (!Intersect(near.staticBoxes[i], swept)) continue;
             const NearPieces::Entry& e = near.statics[i];
-            if (!upright.valid() || !e.box) test(*e.state->object, e.state->shape);
-            else meetUpright(*e.state, e.piece);
+            if (!upright.valid()) test(*e.state->object, e.state->shape);
+            else meetUpright(e);
         }
         // The bodies whose boxes the sweep's box meets, in the order of bodyBoxes.
         bodyBoxIndex.Meeting(lo, hi, bodiesMet);

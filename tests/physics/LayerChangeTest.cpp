@@ -191,6 +191,41 @@ TEST_F(LayerChangeTest, ASphereKeptOutComesInAmongTheSceneryOnceTheirLayersMeet)
 }
 
 // Rays and boxes look by the new layer at once, without a step between, for every placement.
+// A walker's move is swept against the statics about it, gathered once for many steps: a wall
+// ahead that changes layer counts for the very next move, whether it comes to meet the walker
+// or leaves its layers. The wall is a unit piece of the grid, or a taller static of the rays' tree.
+TEST_F(LayerChangeTest, AMoveIsSweptAgainstAStaticsNewLayerFromTheNextStep) {
+    const Vec3 sizes[] = {Vec3(1), Vec3(1, 3, 1)};
+    for (const Vec3& size : sizes) {
+        SCOPED_TRACE("a wall " + std::to_string(size.y) + " high");
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        SetUp();
+        // Unit pieces at whole centres: the floor's top at y 0.5.
+        for (int x = -2; x < 12; ++x) Block("g", {float(x), 0, 0}, 11);
+        tv::SceneObject& mob = Object("mob", {0, 1.5f, 0}, kA);
+        mob.AddComponent<tv::CapsuleCollider>().height = 2.0f;
+        auto& rb = mob.AddComponent<tv::RigidBody>();
+        rb.freezeRotation = true;
+        // Its near face at x 1.5, on a layer the walker does not meet.
+        tv::BoxCollider& wall = Block("wall", {2, 0.5f + size.y / 2, 0}, kB, size);
+        Steps(30);
+        // A few short steps, so the statics about it are gathered with the wall on its old layer.
+        for (int i = 0; i < 3; ++i) {
+            rb.MovePosition(rb.position() + Vec3(0.04f, 0, 0));
+            Steps(1);
+        }
+        wall.object().SetLayer(kA);
+        // One long stride that only the sweep can stop.
+        rb.MovePosition(rb.position() + Vec3(1.5f, 0, 0));
+        Steps(1);
+        EXPECT_NEAR(rb.position().x, 1.0f, 0.06f);
+        wall.object().SetLayer(kB);
+        rb.MovePosition(rb.position() + Vec3(1.5f, 0, 0));
+        Steps(1);
+        EXPECT_NEAR(rb.position().x, 2.5f, 0.06f);
+    }
+}
+
 TEST_F(LayerChangeTest, QueriesSeeTheNewLayerAtOnce) {
     enum class Kind { UnitPiece, LargeStatic, BodySolid, BodyTrigger };
     const std::pair<const char*, Kind> cases[] = {

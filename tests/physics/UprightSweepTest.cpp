@@ -69,6 +69,14 @@ protected:
         return expected.hit ? Seen::Hit : Seen::Miss;
     }
 
+    // A move starting about a piece at `pose`: mostly towards it, as walls are met, some anywhere.
+    static void ScatteredMove(std::mt19937& rng, const btTransform& pose, btVector3& start, btVector3& move) {
+        std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
+        start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
+        move = btVector3(stride(rng), 0.3f * stride(rng), stride(rng));
+        if (unit(rng) < 0.6f) move = (pose.getOrigin() - start) * (0.3f + 1.2f * unit(rng)) + btVector3(0, 0, 0.2f * stride(rng));
+    }
+
     btBoxShape piece{btVector3(0.5f, 0.5f, 0.5f)};
     btCollisionObject object;
 };
@@ -125,15 +133,12 @@ TEST_F(UprightSweepTest, AgreesOverAScatterOfMovesAndTurnedPieces) {
                                  btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(1, 0, -4)),
                                  btTransform(btQuaternion(btVector3(0, 1, 0), 2.3f), btVector3(0, 3, 1))};
     std::mt19937 rng(3);
-    std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
     int compared = 0, hits = 0;
     for (int i = 0; i < 900; ++i) {
         const btConvexShape& cast = *casts[i % 3];
         const btTransform& pose = poses[(i / 3) % 5];
-        const btVector3 start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
-        // Mostly towards the piece, as walls are met, some anywhere.
-        btVector3 move(stride(rng), 0.3f * stride(rng), stride(rng));
-        if (unit(rng) < 0.6f) move = (pose.getOrigin() - start) * (0.3f + 1.2f * unit(rng)) + btVector3(0, 0, 0.2f * stride(rng));
+        btVector3 start, move;
+        ScatteredMove(rng, pose, start, move);
         const Seen seen = Compare(cast, start, move, pose, "case " + std::to_string(i));
         if (seen != Seen::LeftToGeneral) ++compared;
         if (seen == Seen::Hit) ++hits;
@@ -192,15 +197,13 @@ TEST_F(UprightSweepTest, ALimitKeepsEveryHitBeforeItToTheLastBit) {
                                  btTransform(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI), btVector3(5, -1, 2)),
                                  btTransform(btQuaternion(btVector3(0, 1, 0), 0.61f), btVector3(1, 0, -4))};
     std::mt19937 rng(9);
-    std::uniform_real_distribution<float> offset(-2.5f, 2.5f), stride(-3.0f, 3.0f), unit(0.0f, 1.0f);
     int kept = 0, passedBy = 0;
     for (int i = 0; i < 600; ++i) {
         const btConvexShape& cast = *casts[i % 2];
         const btTransform& pose = poses[(i / 2) % 3];
         const UprightSweep::Piece p = UprightSweep::PieceOf(piece, pose);
-        const btVector3 start = pose.getOrigin() + btVector3(offset(rng), offset(rng), offset(rng));
-        btVector3 move(stride(rng), 0.3f * stride(rng), stride(rng));
-        if (unit(rng) < 0.6f) move = (pose.getOrigin() - start) * (0.3f + 1.2f * unit(rng));
+        btVector3 start, move;
+        ScatteredMove(rng, pose, start, move);
         const btTransform from(btQuaternion::getIdentity(), start);
         const btTransform to(btQuaternion::getIdentity(), start + move);
         const UprightSweep sweep(cast, from, to);
