@@ -198,7 +198,10 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
         }
         // FIXME: leaving the parent's list is linear in the number of siblings, and the island
         // puts its thousands of pieces under one root.
-        if (o->parent_ && !set.count(o->parent_)) std::erase(o->parent_->children_, o);
+        if (o->parent_ && !set.count(o->parent_)) {
+            std::erase(o->parent_->children_, o);
+            for (SceneObject* p = o->parent_; p; p = p->parent_) p->physicsBelow_ -= o->physicsBelow_;
+        }
         if (!o->parent_) std::erase(roots_, o);
         if (o->transformDirty) std::erase(changedTransforms_, o);
         if (o->moveQueued) std::erase(watchedMoves_, o);
@@ -218,7 +221,9 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
         freed.push_back(std::move(objects_[o->sceneIndex_]));
         ++objectHoles_;
     }
+    freeingObjects_ = true;
     freed.clear();
+    freeingObjects_ = false;
     if (objectHoles_ * 2 >= objects_.size()) {
         std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o; });
         for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;

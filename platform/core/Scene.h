@@ -140,6 +140,8 @@ private:
     double lastPhysicsSeconds_ = 0.0;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;
+    // While doomed objects are freed (their counts of physics components left their parents').
+    bool freeingObjects_ = false;
     TaskScheduler tasks_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     SceneDrawer* drawer_ = nullptr;

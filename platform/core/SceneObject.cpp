@@ -56,6 +56,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     }
     const Vec3 pos = transform_.position();
     const Quat rot = transform_.rotation();
+    for (SceneObject* p = parent_; p; p = p->parent_) p->physicsBelow_ -= physicsBelow_;
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
@@ -67,6 +68,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     } else {
         scene_->roots_.push_back(this);
     }
+    for (SceneObject* p = parent_; p; p = p->parent_) p->physicsBelow_ += physicsBelow_;
     if (keepWorldPose) {
         transform_.SetPositionAndRotation(pos, rot);
     } else {
@@ -103,6 +105,15 @@ Component& SceneObject::AdoptComponent(std::unique_ptr<Component> component, std
     scene_->Register(c);
     if (runCreate) scene_->RunCreate(c);
     return c;
+}
+
+void SceneObject::AddPhysicsComponents(int delta) {
+    physicsOwn_ += delta;
+    physicsBelow_ += delta;
+    // Objects being freed have left their parents' counts already (and those parents may be
+    // gone before them, as in the scene's teardown).
+    if (scene_->freeingObjects_ || scene_->tearingDown_) return;
+    for (SceneObject* p = parent_; p; p = p->parent_) p->physicsBelow_ += delta;
 }
 
 void SceneObject::NoteQuietMove() {

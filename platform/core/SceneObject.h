@@ -87,9 +87,12 @@ public:
     bool reportMoves = false;
     bool moveQueued = false;
     // Engine side: how many of its components physics keeps (colliders and bodies registered
-    // with the world), kept by physics, so its walk over moved objects passes the others by
-    // without a look at their components.
-    uint32_t physicsComponents = 0;
+    // with the world), and how many on it and every object below it. Physics counts them as
+    // they come and go (AddPhysicsComponents), so its walk over moved objects passes by whole
+    // subtrees without any, not looking at their objects or components.
+    uint32_t physicsComponents() const { return physicsOwn_; }
+    uint32_t physicsComponentsBelow() const { return physicsBelow_; }
+    void AddPhysicsComponents(int delta);
 
 private:
     friend class Scene;
@@ -104,6 +107,9 @@ private:
     // Its place in the scene's list of objects.
     size_t sceneIndex_ = 0;
     SceneObject* parent_ = nullptr;
+    uint32_t physicsOwn_ = 0;
+    // Its own and its descendants'. A subtree being freed leaves its parents' counts first.
+    uint32_t physicsBelow_ = 0;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     LifetimeToken life_;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include <LinearMath/btAlignedAllocator.h>
 
@@ -117,9 +118,11 @@ Heap& TheHeap() {
     return *heap;
 }
 
+// Only the main thread steps and queries physics; the lock is for anything that one day does
+// not, and costs an uncontended atomic exchange.
 struct Locked {
     explicit Locked(Heap& h) : heap(h) {
-        while (heap.lock.test_and_set(std::memory_order_acquire)) __builtin_ia32_pause();
+        while (heap.lock.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
     }
     ~Locked() { heap.lock.clear(std::memory_order_release); }
     Heap& heap;

@@ -794,20 +794,22 @@ void PhysicsWorld::Impl::Teleport(BodyState& b) {
 
 void PhysicsWorld::Impl::ProcessMoved(const std::vector<SceneObject*>& moved) {
     ++stamp;
-    // Most moved objects (clouds, animated parts, cameras) have no collider or body: their
-    // components are not looked at. Scratch kept between syncs, so a sync allocates nothing.
+    // Most moved objects (clouds, animated parts, cameras, the player's many parts) have no
+    // collider or body: subtrees without any are passed by, and only the objects that have one
+    // have their components looked at. Scratch kept between syncs, so a sync allocates nothing.
     std::vector<BodyState*>& teleports = movedTeleports;
     std::vector<SceneObject*>& stack = movedWalk;
     teleports.clear();
     for (SceneObject* root : moved) {
-        // Every object of the subtree, depth first, parents before children.
+        // Every object of the subtree with a collider or body, depth first, parents before children.
         stack.assign(1, root);
         while (!stack.empty()) {
             SceneObject& o = *stack.back();
             stack.pop_back();
+            if (o.physicsComponentsBelow() == 0) continue;
             const auto& kids = o.children();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-            if (o.physicsComponents == 0) continue;
+            if (o.physicsComponents() == 0) continue;
             // The body first (the first on the object), so its own colliders know it moves as a whole.
             for (const auto& comp : o.components()) {
                 if (comp->systemKind() != kRigidBodyKind) continue;
@@ -914,7 +916,7 @@ void PhysicsWorld::Register(Collider& collider) {
     impl_->colliders.push_back(std::move(state));
     collider.world_ = this;
     collider.state_ = &s;
-    ++collider.object().physicsComponents;
+    collider.object().AddPhysicsComponents(1);
     if (BelongsInWorld(collider)) impl_->MarkPending(s);
 }
 
@@ -926,7 +928,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     impl_->Unpend(*s);
     collider.state_ = nullptr;
     collider.world_ = nullptr;
-    --collider.object().physicsComponents;
+    collider.object().AddPhysicsComponents(-1);
     auto& list = impl_->colliders;
     const size_t at = s->listedAt;
     if (at + 1 != list.size()) {
@@ -967,7 +969,7 @@ void PhysicsWorld::Register(RigidBody& body) {
     impl_->steppingStale = true;
     body.world_ = this;
     body.state_ = &b;
-    ++body.object().physicsComponents;
+    body.object().AddPhysicsComponents(1);
     impl_->MarkPending(b);
 }
 
@@ -981,7 +983,7 @@ void PhysicsWorld::Unregister(RigidBody& body) {
     impl_->steppingStale = true;
     body.state_ = nullptr;
     body.world_ = nullptr;
-    --body.object().physicsComponents;
+    body.object().AddPhysicsComponents(-1);
     impl_->bodyStates.erase(&body);
 }
 
@@ -995,7 +997,7 @@ void PhysicsWorld::Wake(RigidBody& body) {
 void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
     Impl& w = *impl_;
     for (SceneObject* o : objects) {
-        if (o->physicsComponents == 0) continue;
+        if (o->physicsComponents() == 0) continue;
         for (const auto& comp : o->components()) {
             if (comp->systemKind() == kColliderKind) {
                 if (ColliderState* s = static_cast<Collider*>(comp.get())->state_) {
@@ -1013,7 +1015,7 @@ void PhysicsWorld::OnObjectsDestroyed(std::span<SceneObject* const> objects) {
 void PhysicsWorld::OnActiveChanged(SceneObject& object) {
     Impl& w = *impl_;
     Walk(object, [&w](SceneObject& o) {
-        if (o.physicsComponents == 0) return;
+        if (o.physicsComponents() == 0) return;
         for (const auto& comp : o.components()) {
             if (comp->systemKind() == kColliderKind) {
                 auto* c = static_cast<Collider*>(comp.get());
@@ -1036,7 +1038,7 @@ void PhysicsWorld::OnActiveChanged(SceneObject& object) {
 void PhysicsWorld::OnLayerChanged(SceneObject& object) {
     Impl& w = *impl_;
     const uint32_t bit = 1u << (object.layer() & 31);
-    if (object.physicsComponents == 0) return;
+    if (object.physicsComponents() == 0) return;
     for (const auto& comp : object.components()) {
         auto* c = comp->systemKind() == kColliderKind ? static_cast<Collider*>(comp.get()) : nullptr;
         ColliderState* s = c ? c->state_ : nullptr;

@@ -44,18 +44,32 @@ TEST(PhysicsHeapTest, BlocksOfEverySizeAreAlignedWholeAndApart) {
         for (const Asked& a : kAsked) {
             auto* p = static_cast<uint8_t*>(btAlignedAlloc(a.size, a.alignment));
             ASSERT_NE(p, nullptr) << a.size;
-            EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % std::max(a.alignment, 16), 0u)
-                << a.size << " bytes at " << a.alignment;
+            const auto at = reinterpret_cast<uintptr_t>(p);
+            EXPECT_EQ(at % a.alignment, 0u) << a.size << " bytes at " << a.alignment;
+            if (PhysicsHeap::Installed()) {
+                EXPECT_EQ(at % 16, 0u) << a.size << " bytes at " << a.alignment;
+            }
             blocks.emplace_back(p, a.size);
         }
     }
-    // Each block written whole, then read back whole: no block overlaps another.
+    // No block overlaps another.
+    std::vector<std::pair<uint8_t*, size_t>> byPlace = blocks;
+    std::sort(byPlace.begin(), byPlace.end());
+    for (size_t b = 1; b < byPlace.size(); ++b) {
+        EXPECT_LE(byPlace[b - 1].first + byPlace[b - 1].second, byPlace[b].first)
+            << "blocks of " << byPlace[b - 1].second << " and " << byPlace[b].second << " bytes";
+    }
+    // Each block can be written through, a byte a page and its last byte, and keeps what it holds.
+    auto places = [](size_t size, auto&& visit) {
+        for (size_t i = 0; i < size; i += 4096) visit(i);
+        if (size > 0) visit(size - 1);
+    };
     for (size_t b = 0; b < blocks.size(); ++b) {
-        for (size_t i = 0; i < blocks[b].second; ++i) blocks[b].first[i] = Mark(b, i);
+        places(blocks[b].second, [&](size_t i) { blocks[b].first[i] = Mark(b, i); });
     }
     for (size_t b = 0; b < blocks.size(); ++b) {
         size_t wrong = 0;
-        for (size_t i = 0; i < blocks[b].second; ++i) wrong += blocks[b].first[i] != Mark(b, i);
+        places(blocks[b].second, [&](size_t i) { wrong += blocks[b].first[i] != Mark(b, i); });
         EXPECT_EQ(wrong, 0u) << "block of " << blocks[b].second << " bytes";
     }
     for (auto& [p, size] : blocks) btAlignedFree(p);

@@ -198,6 +198,34 @@ TEST_F(RaycastTest, CollidersAndBodiesAmongOtherComponentsFollowAMoveOfAnObjectF
     root.transform().SetPosition({40, 0, 0});
     EXPECT_EQ(hitAlong({40, 0, -10}, {0, 0, 1}), "root");
     EXPECT_EQ(hitAlong({40, 0, 0}, {0, 0, 1}), "wall");
+    // One made under the moved object follows it; then one given to it follows it too, and one
+    // taken from under it stays.
+    tv::SceneObject& adopted = Object("adopted", {40, 0, 10});
+    adopted.AddComponent<tv::BoxCollider>();
+    tv::SceneObject& born = Object("born", {40, 0, 0}, 0, &root);
+    born.transform().SetLocalPosition({0, 0, 20});
+    born.AddComponent<tv::BoxCollider>();
+    root.transform().SetPosition({50, 0, 0});
+    EXPECT_EQ(hitAlong({50, 0, 12}, {0, 0, 1}), "born");
+    root.transform().SetPosition({40, 0, 0});
+    EXPECT_EQ(hitAlong({40, 0, 7}, {0, 0, 1}), "adopted");
+    adopted.SetParent(&middle);
+    wall.SetParent(nullptr);
+    root.transform().SetPosition({60, 0, 0});
+    EXPECT_EQ(hitAlong({60, 0, 7}, {0, 0, 1}), "adopted");
+    EXPECT_EQ(hitAlong({60, 0, 12}, {0, 0, 1}), "born");
+    EXPECT_EQ(hitAlong({40, 0, 0}, {0, 0, 1}), "wall");
+    EXPECT_EQ(hitAlong({60, 0, -1}, {0, 0, 1}), "adopted");
+    root.transform().SetPosition({80, 0, 0});
+    EXPECT_EQ(hitAlong({80, 0, -1}, {0, 0, 1}), "adopted");
+    EXPECT_EQ(hitAlong({40, 0, 0}, {0, 0, 1}), "wall");
+    // With some of them destroyed, the one left still follows.
+    scene().Destroy(ball);
+    scene().Destroy(born);
+    root.GetComponent<tv::BoxCollider>()->SetEnabled(false);
+    Frames(1, 0.02f);
+    root.transform().SetPosition({100, 0, 0});
+    EXPECT_EQ(hitAlong({100, 0, -1}, {0, 0, 1}), "adopted");
 }
 
 TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
