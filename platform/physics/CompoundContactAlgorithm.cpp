@@ -264,6 +264,8 @@ void CompoundContactAlgorithm::Note(const btCollisionObjectWrapper* otherWrap, c
         Keep(State::Apart, otherWrap, otherLo, otherHi);
     } else if (coreManifold_ && !mayHoldPoints_ && pieces_.closedForm) {
         Keep(State::Empty, otherWrap, otherLo, otherHi);
+    } else if (coreManifold_) {
+        Keep(State::Stepped, otherWrap, otherLo, otherHi, coreManifold_);
     }
 }
 
@@ -283,13 +285,13 @@ void CompoundContactAlgorithm::NoteChild(const btCollisionShape& childShape, con
     }
     manifolds_.resize(0);
     child->getAllContactManifolds(manifolds_);
-    const bool empty = manifolds_.size() == 1 && manifolds_[0]->getNumContacts() == 0;
+    const btPersistentManifold* own = manifolds_.size() == 1 ? manifolds_[0] : nullptr;
     manifolds_.resize(0);
-    if (empty) Keep(State::BoxEmpty, otherWrap, otherLo, otherHi);
+    if (own) Keep(own->getNumContacts() == 0 ? State::BoxEmpty : State::Stepped, otherWrap, otherLo, otherHi, own);
 }
 
 void CompoundContactAlgorithm::Keep(PairPassBy::Kept::State state, const btCollisionObjectWrapper* otherWrap,
-                                    const btVector3& otherLo, const btVector3& otherHi) {
+                                    const btVector3& otherLo, const btVector3& otherHi, const void* manifold) {
     // Only a static's box stays where the pair saw it (until the statics' version moves on).
     const int flags = otherWrap->getCollisionObject()->getCollisionFlags();
     if (!(flags & btCollisionObject::CF_STATIC_OBJECT) || (flags & btCollisionObject::CF_KINEMATIC_OBJECT)) return;
@@ -301,6 +303,7 @@ void CompoundContactAlgorithm::Keep(PairPassBy::Kept::State state, const btColli
     kept_.boxLo = otherLo;
     kept_.boxHi = otherHi;
     kept_.boxPose = otherWrap->getWorldTransform();
+    kept_.manifold = manifold;
     passBy_->Stepped(&kept_);
 }
 

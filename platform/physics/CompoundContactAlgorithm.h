@@ -57,7 +57,7 @@ private:
     void NoteChild(const btCollisionShape& childShape, const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
                    const btVector3& otherHi);
     void Keep(PairPassBy::Kept::State state, const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,
-              const btVector3& otherHi);
+              const btVector3& otherHi, const void* manifold = nullptr);
 
     PieceContactAlgorithm::CreateFunc& pieces_;
     // Playing the child algorithm of a body of one capsule or ball: whether it stands (the

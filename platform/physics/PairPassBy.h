@@ -59,6 +59,9 @@ public:
         const btBoxShape* box = nullptr;
         btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
         btTransform boxPose = btTransform::getIdentity();
+        // A pair stepped (holding points) keeps its manifold here, so the walk can ask for its
+        // memory a little ahead; only ever prefetched, never read through.
+        const void* manifold = nullptr;
     };
 
     // `staticsVersion` counts the changes of the statics (placed, moved or taken out); a box

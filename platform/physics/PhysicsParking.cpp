@@ -104,21 +104,28 @@ constexpr int kFetchAhead = 8;
     __builtin_prefetch(p + size - 1);
 }
 
-// A marked pair reads what its algorithm kept; any other its two proxies and its algorithm,
-// and then the objects behind the proxies.
+// A marked pair reads what its algorithm kept, and if it is stepped, what any other reads: its
+// two proxies and its algorithm, then the objects behind the proxies and its manifold (the
+// count at its end and the first two points).
 [[gnu::always_inline]] inline void FetchPair(const btBroadphasePair& pair) {
     if (ParkingPairCache::Parked(pair)) return;
-    if (pair.m_internalInfo1) {
-        FetchLines(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
-        return;
-    }
+    if (pair.m_internalInfo1) FetchLines(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
     __builtin_prefetch(pair.m_pProxy0);
     __builtin_prefetch(pair.m_pProxy1);
-    if (pair.m_algorithm) FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
+    if (pair.m_algorithm && !pair.m_internalInfo1) FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
 }
 
 [[gnu::always_inline]] inline void FetchObjects(const btBroadphasePair& pair) {
-    if (pair.m_internalInfo1) return;
+    if (ParkingPairCache::Parked(pair)) return;
+    if (const auto* kept = static_cast<const PairPassBy::Kept*>(pair.m_internalInfo1)) {
+        if (kept->state != PairPassBy::Kept::State::Stepped) return;
+        FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
+        if (kept->manifold) {
+            const char* m = static_cast<const char*>(kept->manifold);
+            FetchLines(m, 2 * sizeof(btManifoldPoint));
+            __builtin_prefetch(m + sizeof(btPersistentManifold) - 1);
+        }
+    }
     FetchLines(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
     FetchLines(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
 }

@@ -45,12 +45,27 @@ void RestingBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* 
 }
 
 void RestingBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-    // The step's polish of the resting tree (while some of it is left to polish) and the proxies
-    // that come to rest in it change it.
-    if (m_fixedleft || m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT]) {
+    // Proxies that come to rest in the resting tree change it. So does the step's polish of it
+    // (while some of it is left to polish), but only so much: one pass takes the leaf its path
+    // bits lead to out and puts it back, and turns the nodes above it about, which keeps every
+    // other leaf's order and every leaf's box. Only the looks that kept that leaf must look again.
+    const int passes = m_fixedleft ? 1 + (m_sets[1].m_leaves * m_fupdates) / 100 : 0;
+    if (m_stageRoots[(m_stageCurrent + 1) % STAGECOUNT] || passes > 1) {
         RestingChanged();
     } else {
         ++stableSteps_;
+        if (passes == 1 && m_sets[1].m_root) {
+            // The polish's way down, as it goes: each turn leaves the children it steps into
+            // those of the node it started from.
+            const btDbvtNode* n = m_sets[1].m_root;
+            unsigned bit = 0;
+            while (n->isinternal()) {
+                n = n->childs[(m_sets[1].m_opath >> bit) & 1];
+                bit = (bit + 1) & (sizeof(unsigned) * 8 - 1);
+            }
+            polished_[polishCount_ % kPolishKept] = n->volume;
+            ++polishCount_;
+        }
     }
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }
@@ -63,16 +78,19 @@ void RestingBroadphase::resetPool(btDispatcher* dispatcher) {
 
 void RestingBroadphase::RestingOverlapping(btDbvtProxy* moved) {
     const btDbvtVolume& box = moved->leaf->volume;
-    // A tree that changes every step (polished after a proxy came to rest) is walked each time.
+    // A tree that changed in one of the last two steps is walked.
     if (stableSteps_ < 2) {
         Overlapping(m_sets[1].m_root, box, moved->leaf);
         return;
     }
     Near& near = near_[moved->m_uniqueId];
-    if (near.version != restingVersion_ || !near.box.Contain(box)) {
+    bool stale = near.version != restingVersion_ || !near.box.Contain(box) || polishCount_ - near.polishedAt > kPolishKept;
+    for (uint64_t i = near.polishedAt; i < polishCount_ && !stale; ++i) stale = Intersect(polished_[i % kPolishKept], near.box);
+    if (stale) {
         // Wide enough for a walker's next several steps.
         constexpr btScalar kRoom = 0.5f;
         near.version = restingVersion_;
+        near.polishedAt = polishCount_;
         near.box = btDbvtVolume::FromMM(box.Mins() - btVector3(kRoom, kRoom, kRoom), box.Maxs() + btVector3(kRoom, kRoom, kRoom));
         Overlapping(m_sets[1].m_root, near.box, moved->leaf);
         near.leaves = found;
@@ -87,11 +105,15 @@ void RestingBroadphase::RestingOverlapping(btDbvtProxy* moved) {
     for (size_t i = 0; i < near.leaves.size(); ++i) {
         if (Intersect(near.boxes[i], box)) found.push_back(near.leaves[i]);
     }
-#ifndef NDEBUG
+    // Debug builds, and tests that ask, walk the tree too and compare.
+#ifdef NDEBUG
+    if (!checkKept) return;
+#endif
     const std::vector<const btDbvtNode*> kept = found;
     Overlapping(m_sets[1].m_root, box, moved->leaf);
+    if (found != kept) ++keptWrong;
     assert(found == kept);
-#endif
+    found = kept;
 }
 
 void RestingBroadphase::PairFound(btDbvtProxy* moved) {

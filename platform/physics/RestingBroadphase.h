@@ -16,7 +16,7 @@ namespace tv {
 // broadphase's own counts come out as Bullet's would (RestingBroadphaseTest compares the two).
 //
 // While the resting tree stays as it is from step to step (no static placed, moved or taken,
-// no proxy coming to rest in it or leaving it, no polish of it), each moving proxy also keeps
+// no proxy coming to rest in it or leaving it; its polish moves one leaf a step), each moving proxy also keeps
 // the resting leaves about its box, a little wider, in that order: its next looks, while its
 // box stays inside the wider one, read them from there instead of walking the tree.
 struct RestingBroadphase : btDbvtBroadphase {
@@ -39,8 +39,11 @@ struct RestingBroadphase : btDbvtBroadphase {
     void Overlapping(const btDbvtNode* root, const btDbvtNode* leaf) { Overlapping(root, leaf->volume, leaf); }
     void Overlapping(const btDbvtNode* root, const btDbvtVolume& box, const btDbvtNode* skip);
     std::vector<const btDbvtNode*> found;
-    // How many looks were answered from a proxy's kept leaves (for tests).
+    // How many looks were answered from a proxy's kept leaves; with `checkKept`, how many of
+    // those a walk of the tree answered otherwise (for tests).
     uint64_t keptLooks = 0;
+    bool checkKept = false;
+    uint64_t keptWrong = 0;
 
 private:
     // Pairs the moved proxy with every leaf found, as Bullet's tree collider does.
@@ -48,13 +51,18 @@ private:
     // The resting leaves overlapping the moved proxy's leaf, into `found`.
     void RestingOverlapping(btDbvtProxy* moved);
 
-    // Counts changes of the resting tree; steps in a row it has not changed in.
+    // Counts changes of the resting tree; steps in a row it has not changed in (but for polish).
     uint64_t restingVersion_ = 0;
     int stableSteps_ = 0;
+    // The boxes of the last leaves the polish took out and put back, and how many it has.
+    static constexpr uint64_t kPolishKept = 64;
+    btDbvtVolume polished_[kPolishKept];
+    uint64_t polishCount_ = 0;
     // A moving proxy's resting leaves overlapping `box` as they were at `version`, in the tree's
     // order, each with its box.
     struct Near {
         uint64_t version = ~uint64_t(0);
+        uint64_t polishedAt = 0;
         btDbvtVolume box;
         std::vector<btDbvtVolume> boxes;
         std::vector<const btDbvtNode*> leaves;

@@ -1,10 +1,12 @@
 #include "platform/render/RenderLists.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "platform/core/Scene.h"
 #include "platform/render/AtlasUv.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Prefetch.h"
 #include "platform/render/ViewVolume.h"
 
 namespace tv {
@@ -71,6 +73,9 @@ void RenderLists::NoteSubtree(SceneObject& object) {
 }
 
 void RenderLists::NoteMovedSubtree(SceneObject& object) {
+    // The components' types and the children's flags, asked for together before they are read.
+    PrefetchComponents(object);
+    for (const SceneObject* child : object.children()) PrefetchWalked(*child);
     for (const auto& c : object.components()) {
         if (auto* r = AsRenderer(c.get())) Queue(*r, true);
     }
@@ -161,7 +166,12 @@ void RenderLists::ReadPlace(size_t i) {
 
 int RenderLists::Update() {
     // Renderers that moved, or whose parents did, are read again.
-    for (SceneObject* o : scene_.TakeWatchedMoves()) {
+    const std::vector<SceneObject*> moved = scene_.TakeWatchedMoves();
+    constexpr size_t kAhead = 4;
+    for (size_t k = 0; k < std::min(kAhead, moved.size()); ++k) PrefetchWalked(*moved[k]);
+    for (size_t k = 0; k < moved.size(); ++k) {
+        if (k + kAhead < moved.size()) PrefetchWalked(*moved[k + kAhead]);
+        SceneObject* o = moved[k];
         if (!o->IsDestroyed()) NoteMovedSubtree(*o);
     }
     if (!pending_.empty()) {
@@ -169,7 +179,15 @@ int RenderLists::Update() {
         list.swap(pending_);
         pending_.clear();
         for (MeshRenderer* r : list) {
-            if (r) r->queuedAt_ = MeshRenderer::kNoPlace;
+            if (!r) continue;
+            r->queuedAt_ = MeshRenderer::kNoPlace;
+            // What the reading below takes from the renderer's object, and where it goes.
+            __builtin_prefetch(&r->object().reportMoves);
+            PrefetchAll(r->object().transform());
+            if (r->movingAt_ != MeshRenderer::kNoPlace) {
+                __builtin_prefetch(&bounds_[r->movingAt_]);
+                PrefetchAll(pieces_[r->movingAt_]);
+            }
         }
         for (MeshRenderer* r : list) {
             if (!r) continue;

@@ -9,6 +9,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/AtlasUv.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Prefetch.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/Primitives.h"
 #include "platform/render/RenderLists.h"
@@ -306,10 +307,21 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
     if (cam.cullingMask != 0) {
         const std::vector<MovingBound>& bounds = lists_->movingBounds();
         const std::vector<MovingPiece>& pieces = lists_->movingPieces();
+        // The bounds first, in one pass over their small array; then the readings of those seen,
+        // each asked of the memory a few ahead of its use (they lie far apart, and a frame
+        // finds them out of the caches).
+        seen_.clear();
         for (uint32_t i = 0; i < bounds.size(); ++i) {
             const MovingBound& b = bounds[i];
             if (!b.shown || !InMask(cam.cullingMask, b.layer)) continue;
-            if (!volume.SeesSphere(b.centre, b.radius)) continue;
+            if (volume.SeesSphere(b.centre, b.radius)) seen_.push_back(i);
+        }
+        constexpr size_t kAhead = 8;
+        for (size_t k = 0; k < std::min(kAhead, seen_.size()); ++k) PrefetchAll(pieces[seen_[k]]);
+        for (size_t k = 0; k < seen_.size(); ++k) {
+            if (k + kAhead < seen_.size()) PrefetchAll(pieces[seen_[k + kAhead]]);
+            const uint32_t i = seen_[k];
+            const MovingBound& b = bounds[i];
             ++stats_.renderersDrawn;
             const MovingPiece& p = pieces[i];
             if (p.Alpha() < 0.99f) {

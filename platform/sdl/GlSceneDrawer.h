@@ -95,7 +95,7 @@ private:
     uint64_t countedStamp_ = 0;
     int batchCount_ = 0;
     // Kept between frames so a frame allocates nothing for its lists.
-    std::vector<uint32_t> opaque_, pictures_;
+    std::vector<uint32_t> seen_, opaque_, pictures_;
     std::vector<std::pair<float, uint32_t>> clear_;
     std::array<GlMesh, 4> shapes_;
     GlTextures textures_;

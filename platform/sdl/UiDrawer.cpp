@@ -5,6 +5,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Prefetch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -118,6 +119,7 @@ bool Take(const T*& slot, const Component* c, const std::type_info& type) {
 }  // namespace
 
 UiDrawer::Parts UiDrawer::PartsOf(const SceneObject& o) {
+    PrefetchComponents(o);
     Parts parts;
     for (const auto& owned : o.components()) {
         const Component* c = owned.get();
@@ -155,6 +157,7 @@ void UiDrawer::DrawCanvas(const SceneObject& root) {
         below.clipped = true;
         below.clip = screen_.ToWindow(below.rect);
     }
+    for (const SceneObject* child : root.children()) PrefetchWalked(*child);
     for (const SceneObject* child : root.children()) DrawTree(*child, below);
 }
 
@@ -181,6 +184,7 @@ void UiDrawer::DrawTree(const SceneObject& o, const Above& above) {
     } else {
         below.scroll = nullptr;
     }
+    for (const SceneObject* child : o.children()) PrefetchWalked(*child);
     for (const SceneObject* child : o.children()) DrawTree(*child, below);
 }
 

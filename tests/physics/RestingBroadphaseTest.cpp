@@ -150,7 +150,11 @@ struct World {
     T bp{&cache};
     std::vector<btBroadphaseProxy*> statics, movers;
     std::vector<btVector3> moverAt, staticAt;
-    World() { cache.setOverlapFilterCallback(&filter); }
+    World() {
+        cache.setOverlapFilterCallback(&filter);
+        // As the game's world has it: one pass of the resting tree's polish a step.
+        bp.m_fupdates = 0;
+    }
     ~World() {
         for (btBroadphaseProxy* p : statics) bp.destroyProxy(p, nullptr);
         for (btBroadphaseProxy* p : movers) bp.destroyProxy(p, nullptr);
@@ -163,7 +167,7 @@ struct World {
 
 // Runs one world in Bullet's broadphase and in ours side by side and compares them step by
 // step: the pairs made and their order, the overlaps counted and the pair arrays.
-void CompareWithBullet(bool moversRest, bool polished, uint64_t& keptLooks) {
+void CompareWithBullet(bool moversRest, bool polished, int pokeEvery, uint64_t& keptLooks) {
     World<btDbvtBroadphase> bullet;
     World<tv::RestingBroadphase> ours;
     std::mt19937 rng(5);
@@ -190,6 +194,8 @@ void CompareWithBullet(bool moversRest, bool polished, uint64_t& keptLooks) {
         w.bp.calculateOverlappingPairs(nullptr);
         w.bp.calculateOverlappingPairs(nullptr);
     });
+    // Each look answered from kept leaves is also answered by a walk, and the two compared.
+    ours.bp.checkKept = true;
     std::vector<btVector3> halves;
     for (int i = 0; i < 24; ++i) {
         const btVector3 c(unit(rng) * 20 - 10, 0.6f + unit(rng), unit(rng) * 20 - 10);
@@ -224,7 +230,7 @@ void CompareWithBullet(bool moversRest, bool polished, uint64_t& keptLooks) {
         }
         // The piece nearest a mover's feet rises a hair: it leaves the resting tree still under
         // the mover, whose next look must find it where it now is, once.
-        if (step % 5 == 2) {
+        if (step % pokeEvery == 2) {
             const btVector3 feet = bullet.moverAt[static_cast<size_t>(step) % halves.size()] - btVector3(0, 1, 0);
             size_t s = 0;
             for (size_t j = 1; j < bullet.staticAt.size(); ++j) {
@@ -253,19 +259,26 @@ void CompareWithBullet(bool moversRest, bool polished, uint64_t& keptLooks) {
     EXPECT_GT(bullet.cache.made.size(), 2000u);
     EXPECT_GT(bullet.cache.Pairs().size(), 100u);
     keptLooks = ours.bp.keptLooks;
+    EXPECT_EQ(ours.bp.keptWrong, 0u);
 }
 
 TEST(RestingBroadphaseTest, MovesMakeThePairsBulletMakesInItsOrder) {
-    // Movers coming to rest and waking, so the resting tree changes and is polished every step;
-    // then a tree that stays as it is between a static's moves, where movers read their kept
-    // leaves; then such a tree that movers also come to rest in and leave.
-    uint64_t kept = 0;
-    CompareWithBullet(true, false, kept);
-    EXPECT_EQ(kept, 0u);
-    CompareWithBullet(false, true, kept);
-    EXPECT_GT(kept, 100u);
-    CompareWithBullet(true, true, kept);
-    EXPECT_GT(kept, 100u);
+    // Movers coming to rest and waking, or all walking; the resting tree polished a leaf a step
+    // (as after the statics came to rest) or done with it; a piece under a mover rising a hair
+    // often or seldom. Where the tree stays as it is but for the polish, movers read their kept
+    // leaves.
+    struct Case {
+        bool moversRest, polished;
+        int pokeEvery;
+        uint64_t keptAtLeast;
+    };
+    const Case cases[] = {{true, false, 5, 0}, {false, false, 23, 1000}, {false, true, 5, 100}, {true, true, 23, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "movers rest " << c.moversRest << ", polished " << c.polished << ", poked every " << c.pokeEvery);
+        uint64_t kept = 0;
+        CompareWithBullet(c.moversRest, c.polished, c.pokeEvery, kept);
+        EXPECT_GE(kept, c.keptAtLeast);
+    }
 }
 
 }  // namespace
