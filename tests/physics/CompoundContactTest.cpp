@@ -19,31 +19,16 @@
 
 namespace {
 
-struct World {
-    World(bool ours, bool bodyFirst, btCollisionShape& body)
-        : config(Setup()), dispatcher(&config), world(&dispatcher, &broadphase, &config) {
+struct World : tv::test::ContactWorld {
+    World(bool ours, bool bodyFirst, btCollisionShape& body) {
         mover.setCollisionShape(&body);
         // Both worlds use the game's algorithms for the children, so only the compound differs.
-        contacts.closedForm = true;
-        dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
-        if (ours) {
-            dispatcher.registerCollisionCreateFunc(COMPOUND_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &bodies);
-            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, COMPOUND_SHAPE_PROXYTYPE, &swappedBodies);
-        }
+        UsePieceAlgorithms(true);
+        if (ours) UseBodyAlgorithms();
         // The body's proxy is made first or last, which decides its place in its pairs.
         if (bodyFirst) world.addCollisionObject(&mover);
-        tv::test::LayWalkScenery(world, statics, unit, rockShape);
+        LayScenery();
         if (!bodyFirst) world.addCollisionObject(&mover);
-    }
-
-    static btDefaultCollisionConstructionInfo Setup() {
-        return tv::test::ContactConfigInfo({sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm), sizeof(tv::CompoundContactAlgorithm)});
-    }
-
-    void Add(btCollisionShape& shape, const btTransform& pose) {
-        tv::test::AddStill(world, statics, shape, pose);
     }
 
     struct Point {
@@ -78,18 +63,6 @@ struct World {
         }
         return out;
     }
-
-    tv::PieceContactAlgorithm::CreateFunc contacts;
-    tv::BoxContactAlgorithm::CreateFunc boxContacts;
-    tv::CompoundContactAlgorithm::CreateFunc bodies{false, contacts}, swappedBodies{true, contacts};
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
-    btBoxShape unit{btVector3(0.5f, 0.5f, 0.5f)};
-    btBoxShape rockShape{btVector3(0.6f, 0.45f, 0.4f)};
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    btCollisionObject mover;
 };
 
 TEST(CompoundContactTest, BodiesMeetBoxesAsBulletsCompoundAlgorithmHasThemMeet) {

@@ -18,23 +18,10 @@
 namespace {
 
 // One collision world with a few pieces and a rock, and one moving shape.
-struct World {
-    explicit World(bool skipping)
-        : config(Setup()), dispatcher(&config), world(&dispatcher, &broadphase, &config) {
-        if (skipping) {
-            dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-            dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
-        }
-        tv::test::LayWalkScenery(world, statics, unit, rockShape);
-    }
-
-    static btDefaultCollisionConstructionInfo Setup() {
-        return tv::test::ContactConfigInfo({sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm)});
-    }
-
-    void Add(btCollisionShape& shape, const btTransform& pose) {
-        tv::test::AddStill(world, statics, shape, pose);
+struct World : tv::test::ContactWorld {
+    explicit World(bool skipping) {
+        if (skipping) UsePieceAlgorithms(false);
+        LayScenery();
     }
 
     void SetMover(btCollisionShape& shape) {
@@ -61,17 +48,6 @@ struct World {
         }
         return out;
     }
-
-    tv::PieceContactAlgorithm::CreateFunc contacts;
-    tv::BoxContactAlgorithm::CreateFunc boxContacts;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
-    btBoxShape unit{btVector3(0.5f, 0.5f, 0.5f)};
-    btBoxShape rockShape{btVector3(0.6f, 0.45f, 0.4f)};
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    btCollisionObject mover;
 };
 
 TEST(ContactAlgorithmsTest, MakeBulletsOwnContactsStepByStep) {

@@ -201,23 +201,10 @@ TEST(PieceContactTest, ClosedFormContactIsTheSearchedOneOverAScatterOfPoses) {
 
 // Two collision worlds, Bullet's own and one with the contact algorithms, walking a shape along
 // the same path: every manifold must hold the same points, within rounding, at every step.
-struct Walk {
-    explicit Walk(bool closedForm) : config(Setup()), dispatcher(&config), world(&dispatcher, &broadphase, &config) {
-        if (closedForm) {
-            contacts.closedForm = true;
-            dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-            dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &contacts);
-            dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxContacts);
-        }
-        tv::test::LayWalkScenery(world, statics, unit, rockShape);
-    }
-
-    static btDefaultCollisionConstructionInfo Setup() {
-        return tv::test::ContactConfigInfo({sizeof(tv::PieceContactAlgorithm), sizeof(tv::BoxContactAlgorithm)});
-    }
-
-    void Add(btCollisionShape& shape, const btTransform& pose) {
-        tv::test::AddStill(world, statics, shape, pose);
+struct Walk : tv::test::ContactWorld {
+    explicit Walk(bool closedForm) {
+        if (closedForm) UsePieceAlgorithms(true);
+        LayScenery();
     }
 
     struct Point {
@@ -239,17 +226,6 @@ struct Walk {
         }
         return out;
     }
-
-    tv::PieceContactAlgorithm::CreateFunc contacts;
-    tv::BoxContactAlgorithm::CreateFunc boxContacts;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world;
-    btBoxShape unit{btVector3(0.5f, 0.5f, 0.5f)};
-    btBoxShape rockShape{btVector3(0.6f, 0.45f, 0.4f)};
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    btCollisionObject mover;
 };
 
 TEST(PieceContactTest, ManifoldsHoldTheSamePointsStepByStepAlongWalkedPaths) {
