@@ -1,6 +1,7 @@
 // Parking bodies that Bullet holds asleep (see RestingBodiesWorld in PhysicsInternals.h).
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/PhysicsInternals.h"
 #include "platform/physics/RigidBody.h"
 
@@ -96,38 +97,31 @@ namespace {
 // How many pairs ahead of the walk their memory is asked for.
 constexpr int kFetchAhead = 8;
 
-// Inlined by force: GCC drops the call to a helper that only prefetches, having found it to do
-// nothing.
-[[gnu::always_inline]] inline void FetchLines(const void* at, size_t size) {
-    const char* p = static_cast<const char*>(at);
-    for (size_t i = 0; i < size; i += 64) __builtin_prefetch(p + i);
-    __builtin_prefetch(p + size - 1);
-}
-
+// Inlined by force, as PrefetchBytes is.
 // A marked pair reads what its algorithm kept, and if it is stepped, what any other reads: its
 // two proxies and its algorithm, then the objects behind the proxies and its manifold (the
 // count at its end and the first two points).
 [[gnu::always_inline]] inline void FetchPair(const btBroadphasePair& pair) {
     if (ParkingPairCache::Parked(pair)) return;
-    if (pair.m_internalInfo1) FetchLines(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
+    if (pair.m_internalInfo1) PrefetchBytes(pair.m_internalInfo1, sizeof(PairPassBy::Kept));
     __builtin_prefetch(pair.m_pProxy0);
     __builtin_prefetch(pair.m_pProxy1);
-    if (pair.m_algorithm && !pair.m_internalInfo1) FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
+    if (pair.m_algorithm && !pair.m_internalInfo1) PrefetchBytes(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
 }
 
 [[gnu::always_inline]] inline void FetchObjects(const btBroadphasePair& pair) {
     if (ParkingPairCache::Parked(pair)) return;
     if (const auto* kept = static_cast<const PairPassBy::Kept*>(pair.m_internalInfo1)) {
         if (kept->state != PairPassBy::Kept::State::Stepped) return;
-        FetchLines(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
+        PrefetchBytes(pair.m_algorithm, sizeof(CompoundContactAlgorithm));
         if (kept->manifold) {
             const char* m = static_cast<const char*>(kept->manifold);
-            FetchLines(m, 2 * sizeof(btManifoldPoint));
+            PrefetchBytes(m, 2 * sizeof(btManifoldPoint));
             __builtin_prefetch(m + sizeof(btPersistentManifold) - 1);
         }
     }
-    FetchLines(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
-    FetchLines(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
+    PrefetchBytes(pair.m_pProxy0->m_clientObject, sizeof(btCollisionObject));
+    PrefetchBytes(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
 }
 
 }  // namespace

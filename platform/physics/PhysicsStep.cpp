@@ -2,6 +2,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/core/Prefetch.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsInternals.h"
@@ -64,14 +65,6 @@ struct MoveSweep : btCollisionWorld::ClosestConvexResultCallback {
     uint32_t bodyBits;
     btVector3 dir;
 };
-
-// Asks for the cache lines of `bytes` from `at` before they are read.
-inline void Prefetch(const void* at, size_t bytes) {
-    if (bytes == 0) return;
-    const char* p = static_cast<const char*>(at);
-    for (size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
-    __builtin_prefetch(p + bytes - 1);
-}
 
 // Hands each leaf the rays' tree holds in the box to `visit`.
 template <class F>
@@ -165,8 +158,8 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
         }
         const NearPieces& near = PiecesNear(b.nearPieces[solid], first, last);
-        Prefetch(near.cells.data(), near.cells.size() * sizeof(PieceGrid::Cell));
-        Prefetch(near.staticBoxes.data(), near.staticBoxes.size() * sizeof(btDbvtVolume));
+        PrefetchBytes(near.cells.data(), near.cells.size() * sizeof(PieceGrid::Cell));
+        PrefetchBytes(near.staticBoxes.data(), near.staticBoxes.size() * sizeof(btDbvtVolume));
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
         UprightSweep upright(*cast, from, to);

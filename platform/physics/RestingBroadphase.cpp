@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Prefetch.h"
+
 namespace tv {
-
-namespace {
-
-// A node is 56 bytes and may straddle two cache lines: both are asked for.
-void Prefetch(const btDbvtNode* n) {
-    __builtin_prefetch(n);
-    __builtin_prefetch(reinterpret_cast<const char*>(n) + sizeof(btDbvtNode) - 1);
-}
-
-}  // namespace
 
 void RestingBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btDispatcher* dispatcher) {
@@ -162,8 +154,8 @@ void RestingBroadphase::Overlapping(const btDbvtNode* root, const btDbvtVolume& 
                 leaves_.push_back({depth ? s.path << (64 - depth) : 0, n});
                 continue;
             }
-            Prefetch(n->childs[1]);
-            Prefetch(n->childs[0]);
+            PrefetchAll(*n->childs[1]);  // 56 bytes: one line or two, each
+            PrefetchAll(*n->childs[0]);
             next_.push_back({n->childs[1], s.path << 1});
             next_.push_back({n->childs[0], (s.path << 1) | 1});
         }
