@@ -265,6 +265,7 @@ std::vector<SceneObject*> Scene::AllObjects() const {
 std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_.Live(); }
 
 void Scene::Register(Component& c) {
+    ++componentVersion_;
     // Switched on once it has started.
     if (c.hooks_ & kHookFrame) frameHooks_.Add(c, false);
     if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Add(c, false);

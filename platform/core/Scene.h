@@ -98,6 +98,12 @@ public:
     uint64_t frameCount() const { return frames_; }
     // Changes whenever an object is made or freed (the front end rebuilds its batches then).
     uint64_t structureVersion() const { return structureVersion_; }
+    // Changes whenever an object or component is switched on or off, moved under another
+    // parent or destroyed (activityVersion), and whenever a component joins an object
+    // (componentVersion): with structureVersion, a reader of objects' flags, children and
+    // components tells cheaply whether anything there may differ since it last looked.
+    uint64_t activityVersion() const { return activityVersion_; }
+    uint64_t componentVersion() const { return componentVersion_; }
     // True while the scene is being torn down: systems must not call game code then.
     bool tearingDown() const { return tearingDown_; }
 
@@ -140,6 +146,7 @@ private:
     double lastPhysicsSeconds_ = 0.0;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;
+    uint64_t componentVersion_ = 0;
     // While doomed objects are freed (their counts of physics components left their parents').
     bool freeingObjects_ = false;
     TaskScheduler tasks_;
