@@ -88,6 +88,9 @@ public:
     void RefreshHooks(Component& component);
     // Also counts as a change of activity (see NoteActivityChanged).
     void RefreshHooksBelow(SceneObject& object);
+    // Engine side: Component::IdleFrames, and the end of such a count by Idle().
+    void IdleFrames(Component& component, uint32_t frames);
+    void EndFrameIdle(Component& component);
     // Engine side: a component was switched on or off (objects tell it through RefreshHooksBelow).
     void NoteActivityChanged() { ++activityVersion_; }
     // Engine side: the loader has built every object of the scene.
@@ -99,11 +102,12 @@ public:
     // Changes whenever an object is made or freed (the front end rebuilds its batches then).
     uint64_t structureVersion() const { return structureVersion_; }
     // Changes whenever an object or component is switched on or off, moved under another
-    // parent or destroyed (activityVersion), and whenever a component joins an object
-    // (componentVersion): with structureVersion, a reader of objects' flags, children and
-    // components tells cheaply whether anything there may differ since it last looked.
+    // parent or destroyed: with structureVersion and lineageVersion, a reader of objects'
+    // flags, children and components tells cheaply whether anything there may differ.
     uint64_t activityVersion() const { return activityVersion_; }
-    uint64_t componentVersion() const { return componentVersion_; }
+    // Changes whenever a component is added, an object changes parent or objects are freed: a
+    // component found on an object or above it stays the answer while this stays the same.
+    uint64_t lineageVersion() const { return lineageVersion_; }
     // True while the scene is being torn down: systems must not call game code then.
     bool tearingDown() const { return tearingDown_; }
 
@@ -113,6 +117,13 @@ private:
     void StepPhysics();
     void CallFrameHooks(ComponentList& list, uint32_t hook);
     void SetHooksOn(Component& component, bool on);
+    // The number of the next frame walk that would reach the component's place.
+    uint32_t NextFrameWalkFor(const Component& component) const;
+    // A component idling through frames was found called again (`live`) or not any more.
+    void FollowFrameIdle(Component& component, bool live);
+    void ScheduleFrameWake(Component& component, uint32_t walk);
+    void UnscheduleFrameWake(Component& component);
+    void WakeFrameIdlers();
     void RefreshHooksBelow(SceneObject& object, bool parentActive);
     void FlushDestroyed();
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
@@ -134,6 +145,15 @@ private:
     uint64_t activityVersion_ = 0;
     uint64_t dormantVersion_ = 0;
     size_t dormantUpTo_ = 0;
+    // Frame walks begun; while one runs, the place it is at. Components idling through frames
+    // wait in the ring by the walk they are called again in (never more than a ring ahead).
+    uint32_t frameWalks_ = 0;
+    bool inFrameWalk_ = false;
+    size_t walkAt_ = 0;
+    static constexpr uint32_t kWakeRing = 64;
+    static_assert(Component::kMaxIdleFrames + 2 <= kWakeRing);
+    std::vector<Component*> frameWakes_[kWakeRing];
+    std::vector<Component*> waking_;
     std::vector<SceneObject*> toDestroy_;
     struct Delayed {
         double at;
@@ -146,7 +166,7 @@ private:
     double lastPhysicsSeconds_ = 0.0;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;
-    uint64_t componentVersion_ = 0;
+    uint64_t lineageVersion_ = 1;
     // While doomed objects are freed (their counts of physics components left their parents').
     bool freeingObjects_ = false;
     TaskScheduler tasks_;

@@ -218,7 +218,7 @@ void UiDrawer::NoteWalk(const Scene& scene) {
     watchFrame_ = scene.frameCount();
     watchStructure_ = scene.structureVersion();
     watchActivity_ = scene.activityVersion();
-    watchComponents_ = scene.componentVersion();
+    watchLineage_ = scene.lineageVersion();
     watchCanvases_.clear();
     canvasSeen_.clear();
     for (const auto* entry : Listed<Canvas>::All()) {
@@ -231,7 +231,7 @@ void UiDrawer::NoteWalk(const Scene& scene) {
 bool UiDrawer::SameAsLastWalk(const Scene& scene, int width, int height) {
     if (!watched_ || &scene != watchScene_ || scene.frameCount() != watchFrame_ + 1 ||
         scene.structureVersion() != watchStructure_ || scene.activityVersion() != watchActivity_ ||
-        scene.componentVersion() != watchComponents_ || width != watchWidth_ || height != watchHeight_) {
+        scene.lineageVersion() != watchLineage_ || width != watchWidth_ || height != watchHeight_) {
         return false;
     }
     const auto& listed = Listed<Canvas>::All();

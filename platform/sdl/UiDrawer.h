@@ -161,7 +161,7 @@ private:
     bool watched_ = false;
     bool watchDrew_ = false;
     const Scene* watchScene_ = nullptr;
-    uint64_t watchFrame_ = 0, watchStructure_ = 0, watchActivity_ = 0, watchComponents_ = 0;
+    uint64_t watchFrame_ = 0, watchStructure_ = 0, watchActivity_ = 0, watchLineage_ = 0;
     int watchWidth_ = 0, watchHeight_ = 0;
     std::vector<const Canvas*> watchCanvases_;
     // Ours of them as read (the others with no widget).
