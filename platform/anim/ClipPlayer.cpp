@@ -2,6 +2,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -18,12 +19,27 @@ bool ClipBinding::ReadJson(ClipBinding& out, const Json& v, BuildContext& ctx) {
     return true;
 }
 
+const AnimationClip* ClipBinding::Clip() const {
+    // The clips are built in and never move, so a pointer found once stays good.
+    if (!found_ || found_->name != clip) found_ = AnimationClip::Find(clip);
+    return found_;
+}
+
 Animator* ClipPlayer::FindAnimator() {
     if (Animator* a = animator.Get()) return a;
+    // Looked for again only once a component was added, an object moved to another parent or
+    // objects were freed anywhere in the scene: until then the answer cannot change.
+    const uint64_t lineage = scene().lineageVersion();
+    if (lineage == foundLineage_) return foundAnimator_;
+    foundAnimator_ = nullptr;
     for (SceneObject* o = &object(); o; o = o->parent()) {
-        if (auto* a = o->GetComponent<Animator>()) return a;
+        if (auto* a = o->GetComponent<Animator>()) {
+            foundAnimator_ = a;
+            break;
+        }
     }
-    return nullptr;
+    foundLineage_ = lineage;
+    return foundAnimator_;
 }
 
 void ClipPlayer::OnStart() {
@@ -76,7 +92,7 @@ void ClipPlayer::OnFrame() {
         const AnimationClip* want = nullptr;
         for (const ClipBinding& b : bools) {
             if (a->GetBool(b.parameter)) {
-                want = AnimationClip::Find(b.clip);
+                want = b.Clip();
                 break;
             }
         }

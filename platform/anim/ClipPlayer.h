@@ -22,6 +22,12 @@ struct ClipBinding {
     std::string parameter;
     std::string clip;
     static bool ReadJson(ClipBinding& out, const Json& v, BuildContext& ctx);
+
+    // The clip named `clip`, or nullptr; remembered while the name stays the same.
+    const AnimationClip* Clip() const;
+
+private:
+    mutable const AnimationClip* found_ = nullptr;
 };
 
 class ClipPlayer : public Component {
@@ -51,6 +57,9 @@ private:
     void Rest();
     void Apply();
 
+    // The animator found above when none is set, and the scene's lineage it was found in.
+    Animator* foundAnimator_ = nullptr;
+    uint64_t foundLineage_ = 0;
     const AnimationClip* oneShot_ = nullptr;
     std::string oneShotName_;
     float oneShotTime_ = 0.0f;

@@ -230,6 +230,7 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
         objectHoles_ = 0;
     }
     ++structureVersion_;
+    ++lineageVersion_;
 }
 
 void Scene::SendAppPause(bool paused) {
@@ -265,6 +266,7 @@ std::vector<SceneObject*> Scene::AllObjects() const {
 std::vector<Component*> Scene::CameraHookComponents() const { return cameraHooks_.Live(); }
 
 void Scene::Register(Component& c) {
+    ++lineageVersion_;
     // Switched on once it has started.
     if (c.hooks_ & kHookFrame) frameHooks_.Add(c, false);
     if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Add(c, false);

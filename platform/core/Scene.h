@@ -98,6 +98,9 @@ public:
     uint64_t frameCount() const { return frames_; }
     // Changes whenever an object is made or freed (the front end rebuilds its batches then).
     uint64_t structureVersion() const { return structureVersion_; }
+    // Changes whenever a component is added, an object changes parent or objects are freed: a
+    // component found on an object or above it stays the answer while this stays the same.
+    uint64_t lineageVersion() const { return lineageVersion_; }
     // True while the scene is being torn down: systems must not call game code then.
     bool tearingDown() const { return tearingDown_; }
 
@@ -140,6 +143,7 @@ private:
     double lastPhysicsSeconds_ = 0.0;
     uint64_t frames_ = 0;
     uint64_t structureVersion_ = 0;
+    uint64_t lineageVersion_ = 1;
     // While doomed objects are freed (their counts of physics components left their parents').
     bool freeingObjects_ = false;
     TaskScheduler tasks_;

@@ -63,6 +63,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         std::erase(scene_->roots_, this);
     }
     parent_ = parent;
+    ++scene_->lineageVersion_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {

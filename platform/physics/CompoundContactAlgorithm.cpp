@@ -26,10 +26,7 @@ struct Boxes {
     bool meetGrown = false;
 };
 
-Boxes MeetOf(const btCollisionShape& child, const btTransform& childPose, const btVector3& otherLo,
-             const btVector3& otherHi, btScalar grow) {
-    btVector3 lo, hi;
-    child.getAabb(childPose, lo, hi);
+Boxes MeetOf(const btVector3& lo, const btVector3& hi, const btVector3& otherLo, const btVector3& otherHi, btScalar grow) {
     Boxes b;
     b.meet = TestAabbAgainstAabb2(lo, hi, otherLo, otherHi);
     if (grow > 0) {
@@ -189,7 +186,9 @@ void CompoundContactAlgorithm::StepChildren(const btCollisionObjectWrapper* body
         const btCollisionShape* child = compound->getChildShape(i);
         const btTransform& local = compound->getChildTransform(i);
         const btTransform childPose = bodyPose * local;
-        const Boxes boxes = MeetOf(*child, childPose, otherLo, otherHi, grow);
+        btVector3 lo, hi;
+        child->getAabb(childPose, lo, hi);
+        const Boxes boxes = MeetOf(lo, hi, otherLo, otherHi, grow);
         apart[i] = !boxes.meet;
         if (!boxes.meetGrown) continue;
         btCollisionObjectWrapper childWrap(bodyWrap, child, bodyWrap->getCollisionObject(), childPose, local, -1, i);
@@ -223,13 +222,24 @@ void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap
         resultOut->refreshContactPoints();
         resultOut->setPersistentManifold(nullptr);
     }
-    btVector3 otherLo, otherHi;
-    otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherLo, otherHi);
     const btCollisionShape* child = compound->getChildShape(0);
     const btTransform& local = compound->getChildTransform(0);
-    const btTransform childPose = bodyWrap->getWorldTransform() * local;
     const btScalar grow = resultOut->m_closestPointDistanceThreshold;
-    const Boxes boxes = MeetOf(*child, childPose, otherLo, otherHi, grow);
+    btVector3 otherLo, otherHi;
+    btTransform childPose;
+    Boxes boxes;
+    if (const PairPassBy::Core* core = KeptBoxes(bodyWrap, otherWrap)) {
+        otherLo = kept_.boxLo;
+        otherHi = kept_.boxHi;
+        childPose = core->pose;
+        boxes = MeetOf(core->lo, core->hi, otherLo, otherHi, grow);
+    } else {
+        otherWrap->getCollisionShape()->getAabb(otherWrap->getWorldTransform(), otherLo, otherHi);
+        childPose = bodyWrap->getWorldTransform() * local;
+        btVector3 lo, hi;
+        child->getAabb(childPose, lo, hi);
+        boxes = MeetOf(lo, hi, otherLo, otherHi, grow);
+    }
     if (boxes.meetGrown) {
         btCollisionObjectWrapper childWrap(bodyWrap, child, bodyWrap->getCollisionObject(), childPose, local, -1, 0);
         const ChildResult pointed(resultOut, bodyWrap, &childWrap, 0);
@@ -254,6 +264,25 @@ void CompoundContactAlgorithm::StepCore(const btCollisionObjectWrapper* bodyWrap
     }
     if (!boxes.meet && coreMet_) DropCore();
     Note(otherWrap, otherLo, otherHi);
+}
+
+const PairPassBy::Core* CompoundContactAlgorithm::KeptBoxes(const btCollisionObjectWrapper* bodyWrap,
+                                                             const btCollisionObjectWrapper* otherWrap) {
+    if (!passBy_ || !passBy_->walking() || !kept_.box || static_cast<const btCollisionShape*>(kept_.box) != otherWrap->getCollisionShape() ||
+        kept_.staticsVersion != passBy_->staticsVersion()) {
+        return nullptr;
+    }
+    // Each side posed where its object is (not a child of an outer compound's step).
+    const btCollisionObject* body = bodyWrap->getCollisionObject();
+    const btCollisionObject* other = otherWrap->getCollisionObject();
+    if (&bodyWrap->getWorldTransform() != &body->getWorldTransform() ||
+        &otherWrap->getWorldTransform() != &other->getWorldTransform() || kept_.core->object != body) {
+        return nullptr;
+    }
+    const int flags = other->getCollisionFlags();
+    if (!(flags & btCollisionObject::CF_STATIC_OBJECT) || (flags & btCollisionObject::CF_KINEMATIC_OBJECT)) return nullptr;
+    const PairPassBy::Core& core = passBy_->Current(*kept_.core);
+    return core.usable && core.revision == m_compoundShapeRevision ? &core : nullptr;
 }
 
 void CompoundContactAlgorithm::Note(const btCollisionObjectWrapper* otherWrap, const btVector3& otherLo,

@@ -49,6 +49,10 @@ private:
     // The same for the one core, its child algorithm played here.
     void StepCore(const btCollisionObjectWrapper* bodyWrap, const btCollisionObjectWrapper* otherWrap,
                   const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut);
+    // In the walk, the core's box and pose and the box's own as this pair kept them, when they
+    // are the very numbers the step would work out again (the body's core unchanged, the box a
+    // still one whose statics have not changed since); null otherwise.
+    const PairPassBy::Core* KeptBoxes(const btCollisionObjectWrapper* bodyWrap, const btCollisionObjectWrapper* otherWrap);
     // Lets the core's pair go, as its child algorithm's end would.
     void DropCore();
     // After a step in the walk: what lets the walk pass the pair by, if anything, from a step

@@ -15,8 +15,7 @@ namespace tv {
 
 bool PairPassBy::Passes(const Kept& kept) {
     if (kept.state == Kept::State::Stepped || kept.staticsVersion != staticsVersion_) return false;
-    Core& core = *kept.core;
-    if (core.walk != walk_) Refresh(core);
+    const Core& core = Current(*kept.core);
     if (!core.usable || core.revision != kept.revision) return false;
     // The compound step's own test of the boxes (CompoundContactAlgorithm::StepCore).
     const bool meet = TestAabbAgainstAabb2(core.lo, core.hi, kept.boxLo, kept.boxHi);

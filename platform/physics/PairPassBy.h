@@ -97,6 +97,12 @@ public:
         return k;
     }
 
+    // The core as it is in this walk (worked out the first time it is asked for in a walk).
+    const Core& Current(Core& core) {
+        if (core.walk != walk_) Refresh(core);
+        return core;
+    }
+
     // The core of a body's object, shared by its pairs while any holds it.
     Core* Join(const btCollisionObject& body);
     void Leave(Core* core);

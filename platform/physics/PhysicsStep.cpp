@@ -215,7 +215,14 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
         bodyBoxIndex.Meeting(lo, hi, bodiesMet);
         for (uint32_t i : bodiesMet) {
             const BodyBox& o = bodyBoxes[i];
-            if (o.body != &b) test(*o.body->body, o.body->body->getCollisionShape());
+            if (o.body == &b) continue;
+            // Upright walkers and balls beside each other, mostly: a body the move cannot reach
+            // before the nearest hit so far, or leaves at once, is passed by.
+            if (upright.valid()) {
+                if (sweep.m_closestHitFraction < wanted) upright.Before(wanted = sweep.m_closestHitFraction);
+                if (upright.SurelyMisses(*o.body->body->getCollisionShape(), o.body->body->getWorldTransform())) continue;
+            }
+            test(*o.body->body, o.body->body->getCollisionShape());
         }
         if (sweep.hasHit()) fraction = std::min(fraction, sweep.m_closestHitFraction);
     }

@@ -82,10 +82,10 @@ void PieceContactAlgorithm::processCollision(const btCollisionObjectWrapper* bod
 bool PieceContactAlgorithm::Step(CreateFunc& creator, btDispatcher* dispatcher, const Held& held,
                                  const btCollisionObjectWrapper* body0Wrap, const btCollisionObjectWrapper* body1Wrap,
                                  const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut) {
-    if (!held.justMade) {
-        const Done done = ClosedForm(creator.closedForm, held, body0Wrap, body1Wrap, resultOut);
-        if (done != Done::No) return done == Done::Touched;
-    }
+    // On the manifold's first step Bullet's search runs, unless the cores are surely out of its
+    // reach: then it would add nothing to the new manifold, and nothing is there to refresh.
+    const Done done = ClosedForm(creator.closedForm && !held.justMade, held, body0Wrap, body1Wrap, resultOut);
+    if (done != Done::No) return done == Done::Touched;
     // Bullet's algorithm on a manifold it is given leaves the old points to the manifold's owner.
     btCollisionAlgorithmConstructionInfo ci(dispatcher, 0);
     ci.m_manifold = held.manifold;

@@ -5,6 +5,7 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <LinearMath/btTransformUtil.h>
 
@@ -19,6 +20,10 @@ constexpr int kMaxAdvances = 64;
 // Cores closer than this are left to the general sweep, whose rules for overlapping or nearly
 // overlapping cores (a penetration solver) are not copied here.
 constexpr btScalar kCoresTouch = 0.01f;
+// The general sweep's normal between two cores apart lies within a few thousandths of a radian
+// of the true one (its search stops once the distance is within a millionth of its square), so
+// a move leaving a core by more than this share of its length leaves it whatever the search finds.
+constexpr btScalar kSurelyLeaving = 0.01f;
 // A turn this close to upright is upright.
 constexpr btScalar kUpright = 1e-6f;
 // A piece whose core lies this much further from the swept core's box than the margins and
@@ -76,9 +81,17 @@ UprightSweep::UprightSweep(const btConvexShape& cast, const btTransform& from, c
     if (!CoreOf(cast, from, halfHeight_) || !CoreOf(cast, to, halfHeight_)) return;
     margin_ = cast.getMargin();
     start_ = from.getOrigin();
-    btVector3 spin;
-    btTransformUtil::calculateVelocity(from, to, btScalar(1.), move_, spin);
-    spin_ = spin.length() * cast.getAngularMotionDisc();
+    if (from.getBasis() == to.getBasis()) {
+        // A move without a turn, as every move's sweep is: the velocity's own difference of the
+        // origins over a unit time, and the allowance of the shape's turn alone (none upright
+        // on the axes), without working out a rotation from one turn to the same.
+        move_ = (to.getOrigin() - from.getOrigin()) / btScalar(1.);
+        spin_ = SpinOf(cast, from);
+    } else {
+        btVector3 spin;
+        btTransformUtil::calculateVelocity(from, to, btScalar(1.), move_, spin);
+        spin_ = spin.length() * cast.getAngularMotionDisc();
+    }
     // The still box's speed is zero; the shapes close at the move's speed along the normal,
     // plus whatever the rotation allowance adds.
     closing_ = btVector3(0, 0, 0) - move_;
@@ -98,6 +111,7 @@ void UprightSweep::Before(btScalar fraction) {
     sweptHi_ = start_;
     sweptHi_.setMax(end);
     sweptHi_ += core;
+    limit_ = fraction;
 }
 
 btScalar UprightSweep::SpinOf(const btCollisionShape& shape, const btTransform& pose) {
@@ -178,23 +192,64 @@ bool UprightSweep::Closest(const btConvexShape& shape, const btTransform& pose, 
     return true;
 }
 
+bool UprightSweep::OutOfReach(const Piece& piece, btScalar margins) const {
+    // Apart along one axis, or past a corner or an edge of the swept box.
+    const btScalar reach = margins + kCloseEnough + kSurelyApart;
+    const btVector3 lo = piece.centre - piece.half, hi = piece.centre + piece.half;
+    btScalar apart2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar apart = std::max(lo[i] - sweptHi_[i], sweptLo_[i] - hi[i]);
+        if (apart > reach) return true;
+        if (apart > 0) apart2 += apart * apart;
+    }
+    return apart2 > reach * reach;
+}
+
+UprightSweep::Piece UprightSweep::CorePiece(const btCollisionShape& shape, const btTransform& pose) {
+    Piece p;
+    btScalar halfHeight = 0;
+    if (!shape.isConvex() || !CoreOf(static_cast<const btConvexShape&>(shape), pose, halfHeight)) return p;
+    p.centre = pose.getOrigin();
+    p.half = btVector3(0, halfHeight, 0);
+    p.margin = shape.getMargin();
+    p.spin = SpinOf(shape, pose);
+    p.usable = true;
+    return p;
+}
+
+bool UprightSweep::SurelyMissesCore(const Piece& core) const {
+    if (!core.usable) return false;
+    // Never close enough, as for a piece out of reach.
+    if (OutOfReach(core, margin_ + core.margin)) return true;
+    // Or leaving it: the general sweep gives up at once when the shapes do not close along its
+    // normal at the start. The cores must be clearly apart there for its normal to be theirs.
+    btScalar distance = 0;
+    btVector3 n;
+    if (!Distance(halfHeight_, start_, core, distance, n)) return false;
+    return closing_.dot(n) + spin_ + core.spin + kSurelyLeaving * closingLength_ <= 0;
+}
+
+bool UprightSweep::SurelyMisses(const btCollisionShape& shape, const btTransform& pose) const {
+    if (!valid_) return false;
+    if (!shape.isCompound()) return SurelyMissesCore(CorePiece(shape, pose));
+    // Each part is swept on its own, at the object's pose times its own.
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    const int parts = compound.getNumChildShapes();
+    if (parts == 0) return false;
+    for (int i = 0; i < parts; ++i) {
+        const btCollisionShape* part = compound.getChildShape(i);
+        if (!part || part->isCompound()) return false;
+        if (!SurelyMissesCore(CorePiece(*part, pose * compound.getChildTransform(i)))) return false;
+    }
+    return true;
+}
+
 UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const {
     if (!piece.usable) return Outcome::Unsure;
     const btScalar margins = margin_ + piece.margin;
     // Many pieces near a move are out of its reach: their core keeps further from the swept
-    // box than the margins and the closeness, so the cores can never come close enough. Apart
-    // along one axis, or past a corner or an edge of the swept box.
-    if (!piece.turned) {
-        const btScalar reach = margins + kCloseEnough + kSurelyApart;
-        const btVector3 lo = piece.centre - piece.half, hi = piece.centre + piece.half;
-        btScalar apart2 = 0;
-        for (int i = 0; i < 3; ++i) {
-            const btScalar apart = std::max(lo[i] - sweptHi_[i], sweptLo_[i] - hi[i]);
-            if (apart > reach) return Outcome::Miss;
-            if (apart > 0) apart2 += apart * apart;
-        }
-        if (apart2 > reach * reach) return Outcome::Miss;
-    }
+    // box than the margins and the closeness, so the cores can never come close enough.
+    if (!piece.turned && OutOfReach(piece, margins)) return Outcome::Miss;
     const btVector3& closing = closing_;
     const btScalar turning = spin_ + piece.spin;
     if (closingLength_ + turning == btScalar(0.)) return Outcome::Miss;
@@ -214,6 +269,8 @@ UprightSweep::Outcome UprightSweep::Against(const Piece& piece, Hit& hit) const 
         lambda += dist / speed;
         if (lambda > btScalar(1.) || lambda < btScalar(0.)) return Outcome::Miss;
         if (lambda <= last) return Outcome::Miss;
+        // The advance only goes on: a hit now would come at or after where hits are wanted.
+        if (lambda >= limit_) return Outcome::Miss;
         last = lambda;
         at = start_ + move_ * lambda;
         if (!Distance(halfHeight_, at, piece, core, n)) return Outcome::Unsure;

@@ -56,6 +56,12 @@ public:
     // before it is met as before; one at or after it may be told as a miss.
     void Before(btScalar fraction);
 
+    // Whether the general sweep surely finds no hit before the limit (see Before) against a
+    // still object of `shape` at `pose`: every part of it an upright capsule or a ball whose core
+    // keeps too far from the swept core ever to close in, or that the move leaves at once. False
+    // where that is not sure, or for any other shape: the general sweep must then answer.
+    bool SurelyMisses(const btCollisionShape& shape, const btTransform& pose) const;
+
     // The rotation allowance the general sweep gives a still object at `pose`: zero for an
     // exact pose, a trace for one whose turn carries rounding.
     static btScalar SpinOf(const btCollisionShape& shape, const btTransform& pose);
@@ -84,12 +90,19 @@ private:
     // cores nearly touch.
     static bool Distance(btScalar halfHeight, const btVector3& centre, const Piece& piece, btScalar& distance,
                          btVector3& direction);
+    // The core of a still part as a piece with no width, or not usable for another shape.
+    static Piece CorePiece(const btCollisionShape& shape, const btTransform& pose);
+    // A still piece whose core keeps out of reach of the swept core's box.
+    bool OutOfReach(const Piece& piece, btScalar margins) const;
+    bool SurelyMissesCore(const Piece& core) const;
 
     bool valid_ = false;
     // The box the moving core sweeps through, from the start to the end or to where hits are
     // still wanted (see Before).
     btVector3 sweptLo_{0, 0, 0};
     btVector3 sweptHi_{0, 0, 0};
+    // Where hits are still wanted, as last told by Before.
+    btScalar limit_ = 1;
     btVector3 start_{0, 0, 0};
     btVector3 move_{0, 0, 0};
     // How fast a still piece and the shape close, the same for every piece: the move reversed,

@@ -1,7 +1,7 @@
 #include "platform/sdl/UiDrawer.h"
 
 #include <algorithm>
-#include <typeinfo>
+#include <cstring>
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/ScrollArea.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTree.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
@@ -67,6 +68,7 @@ void UiDrawer::Begin(int width, int height) {
     vertices_.clear();
     indices_.clear();
     batchTexture_ = 0;
+    batchStart_ = 0;
     clipped_ = false;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -83,18 +85,130 @@ int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
     const std::vector<Canvas*> canvases = UiTree::CanvasesBottomToTop(scene);
     if (canvases.empty()) return 0;
     Begin(width, height);
+    callCount_ = 0;
+    textCount_ = 0;
     for (const Canvas* c : canvases) DrawCanvas(c->object());
-    Flush();
+    if (callCount_ != calls_.size() || textCount_ != texts_.size()) {
+        calls_.resize(callCount_);
+        texts_.resize(textCount_);
+        callsChanged_ = true;
+    }
+    if (callsChanged_) BuildCalls();
+    callsChanged_ = false;
+    for (const Op& op : ops_) {
+        if (!op.draw) {
+            SetClip(op.clipped ? &op.clip : nullptr);
+            continue;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, op.texture);
+        canvasMesh_.Draw(op.first, op.count);
+        ++drawCalls_;
+    }
     glDisable(GL_SCISSOR_TEST);
     return drawCalls_;
+}
+
+void UiDrawer::Ask(const Call& call) {
+    static_assert(sizeof(Call) == 18 * 4, "calls compare as bytes: no padding");
+    if (callCount_ < calls_.size()) {
+        Call& old = calls_[callCount_];
+        if (std::memcmp(&old, &call, sizeof(Call)) != 0) {
+            old = call;
+            callsChanged_ = true;
+        }
+    } else {
+        calls_.push_back(call);
+        callsChanged_ = true;
+    }
+    ++callCount_;
+}
+
+void UiDrawer::AskRect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture) {
+    // What Rect leaves out is not asked for.
+    if (color.a <= 0.0f) return;
+    Call c;
+    c.kind = kRectCall;
+    c.texture = texture;
+    c.min = min;
+    c.max = max;
+    c.uvMin = uvMin;
+    c.uvMax = uvMax;
+    c.color = color;
+    Ask(c);
+}
+
+void UiDrawer::AskText(const std::string& text, const UiRect& box, float size, int align, const Color& color) {
+    if (!font_.loaded() || size <= 0.0f) return;
+    if (textCount_ < texts_.size()) {
+        if (texts_[textCount_] != text) {
+            texts_[textCount_] = text;
+            callsChanged_ = true;
+        }
+    } else {
+        texts_.push_back(text);
+        callsChanged_ = true;
+    }
+    Call c;
+    c.kind = kTextCall;
+    c.align = align;
+    c.size = size;
+    c.text = static_cast<uint32_t>(textCount_++);
+    c.min = box.min;
+    c.max = box.max;
+    c.color = color;
+    Ask(c);
+}
+
+void UiDrawer::AskClip(bool clipped, const UiRect& clip) {
+    Call c;
+    c.kind = kClipCall;
+    c.clipped = clipped ? 1u : 0u;
+    if (clipped) {
+        c.min = clip.min;
+        c.max = clip.max;
+    }
+    Ask(c);
+}
+
+void UiDrawer::BuildCalls() {
+    vertices_.clear();
+    indices_.clear();
+    ops_.clear();
+    batchTexture_ = 0;
+    batchStart_ = 0;
+    building_ = true;
+    for (const Call& c : calls_) {
+        switch (c.kind) {
+            case kRectCall: Rect(c.min, c.max, c.uvMin, c.uvMax, c.color, c.texture); break;
+            case kTextCall: TextIn(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, c.color); break;
+            case kClipCall: {
+                Flush();
+                Op op;
+                op.clipped = c.clipped != 0;
+                op.clip = UiRect{c.min, c.max};
+                ops_.push_back(op);
+                break;
+            }
+            default: break;
+        }
+    }
+    Flush();
+    building_ = false;
+    if (!indices_.empty()) {
+        canvasMesh_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), true);
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchStart_ = 0;
 }
 
 bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiRect& clip) const {
     bool any = false;
     for (const SceneObject* p = o.parent(); p; p = p->parent()) {
         // Most parents are no scroll area: their frame is not looked up.
-        const ScrollArea* area = p->GetComponent<ScrollArea>();
-        const RectTransform* rt = area && area->IsActive() ? p->GetComponent<RectTransform>() : nullptr;
+        const ScrollArea* area = WidgetOn<ScrollArea>(*p);
+        const RectTransform* rt = area && area->IsActive() ? WidgetOn<RectTransform>(*p) : nullptr;
         if (rt) {
             const UiRect r = rt->WindowRect(screen_);
             if (!any) clip = r;
@@ -108,25 +222,30 @@ bool UiDrawer::ClipOf(const SceneObject& o, const SceneObject& canvasObject, UiR
 }
 
 namespace {
-// The component as a widget of type T when it is one (T is final: its exact type tells); the
-// first of each type counts, as GetComponent finds it.
+// The component as a widget of type T when it carries T's mark; the first of each type counts,
+// as GetComponent finds it.
 template <class T>
-bool Take(const T*& slot, const Component* c, const std::type_info& type) {
-    if (type != typeid(T)) return false;
+void Take(const T*& slot, const Component* c) {
     if (!slot) slot = static_cast<const T*>(c);
-    return true;
 }
 }  // namespace
 
 UiDrawer::Parts UiDrawer::PartsOf(const SceneObject& o) {
-    PrefetchComponents(o);
+    // The mark and a widget's fields lie past the component's first line.
+    for (const auto& c : o.components()) PrefetchBytes(c.get(), 192);
     Parts parts;
     for (const auto& owned : o.components()) {
         const Component* c = owned.get();
-        const std::type_info& type = typeid(*c);
-        Take(parts.rect, c, type) || Take(parts.image, c, type) || Take(parts.text, c, type) ||
-            Take(parts.button, c, type) || Take(parts.outline, c, type) || Take(parts.scroll, c, type) ||
-            Take(parts.canvas, c, type);
+        switch (c->systemKind()) {
+            case kRectTransformKind: Take(parts.rect, c); break;
+            case kImageKind: Take(parts.image, c); break;
+            case kTextKind: Take(parts.text, c); break;
+            case kButtonKind: Take(parts.button, c); break;
+            case kOutlineKind: Take(parts.outline, c); break;
+            case kScrollAreaKind: Take(parts.scroll, c); break;
+            case kCanvasKind: Take(parts.canvas, c); break;
+            default: break;
+        }
     }
     return parts;
 }
@@ -146,7 +265,7 @@ void UiDrawer::DrawCanvas(const SceneObject& root) {
     } else {
         below.rect = UiRect{{0.0f, 0.0f}, screen_.size};
         for (const SceneObject* p = root.parent(); p; p = p->parent()) {
-            if (const RectTransform* r = p->GetComponent<RectTransform>()) {
+            if (const RectTransform* r = WidgetOn<RectTransform>(*p)) {
                 below.rect = r->ReferenceRect(screen_.size);
                 break;
             }
@@ -189,12 +308,11 @@ void UiDrawer::DrawTree(const SceneObject& o, const Above& above) {
 }
 
 void UiDrawer::DrawObject(const Parts& parts, const UiRect& win, bool clipped, const UiRect& clip) {
-    // Scroll areas clip what lies inside them.
+    // Scroll areas clip what lies inside them (clipped_ and clip_: the clip asked for last).
     if (clipped != clipped_ || (clipped && (clip.min != clip_.min || clip.max != clip_.max))) {
-        Flush();
         clipped_ = clipped;
         clip_ = clip;
-        SetClip(clipped ? &clip_ : nullptr);
+        AskClip(clipped, clip);
     }
     // Every object the walk reaches is active with all its parents: a widget shows when it is
     // shown and enabled.
@@ -214,30 +332,30 @@ void UiDrawer::DrawObject(const Parts& parts, const UiRect& win, bool clipped, c
             max.x = win.min.x + (win.max.x - win.min.x) * f;
             uvMax.x = uvMin.x + (uvMax.x - uvMin.x) * f;
         }
-        if (max.x > win.min.x) Rect(win.min, max, uvMin, uvMax, image->color * look, tex);
+        if (max.x > win.min.x) AskRect(win.min, max, uvMin, uvMax, image->color * look, tex);
     }
     if (const Text* text = parts.text; text && text->shown && text->enabled() && !text->text.empty()) {
-        TextIn(text->text, win, text->fontSize * screen_.scale, static_cast<int>(text->alignment), text->color * look);
+        AskText(text->text, win, text->fontSize * screen_.scale, static_cast<int>(text->alignment), text->color * look);
     }
     if (button && button->focused) {
         // A gamepad's focus: a bright frame just inside the button.
         const float w = 4.0f * screen_.scale;
         const GLuint white = textures_->White();
         const Color c{1.0f, 0.86f, 0.35f, 1.0f};
-        Rect(win.min, {win.max.x, win.min.y + w}, {0, 0}, {1, 1}, c, white);
-        Rect({win.min.x, win.max.y - w}, win.max, {0, 0}, {1, 1}, c, white);
-        Rect({win.min.x, win.min.y + w}, {win.min.x + w, win.max.y - w}, {0, 0}, {1, 1}, c, white);
-        Rect({win.max.x - w, win.min.y + w}, {win.max.x, win.max.y - w}, {0, 0}, {1, 1}, c, white);
+        AskRect(win.min, {win.max.x, win.min.y + w}, {0, 0}, {1, 1}, c, white);
+        AskRect({win.min.x, win.max.y - w}, win.max, {0, 0}, {1, 1}, c, white);
+        AskRect({win.min.x, win.min.y + w}, {win.min.x + w, win.max.y - w}, {0, 0}, {1, 1}, c, white);
+        AskRect({win.max.x - w, win.min.y + w}, {win.max.x, win.max.y - w}, {0, 0}, {1, 1}, c, white);
     }
     if (const Outline* outline = parts.outline; outline && outline->shown && outline->enabled()) {
         // Drawn outside the rectangle, so it frames the picture without covering it.
         const float w = std::max(outline->width, 0.0f) * screen_.scale;
         const GLuint white = textures_->White();
         const Vec2 a = win.min - w, b = win.max + w;
-        Rect(a, {b.x, win.min.y}, {0, 0}, {1, 1}, outline->color, white);
-        Rect({a.x, win.max.y}, b, {0, 0}, {1, 1}, outline->color, white);
-        Rect({a.x, win.min.y}, {win.min.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
-        Rect({win.max.x, win.min.y}, {b.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
+        AskRect(a, {b.x, win.min.y}, {0, 0}, {1, 1}, outline->color, white);
+        AskRect({a.x, win.max.y}, b, {0, 0}, {1, 1}, outline->color, white);
+        AskRect({a.x, win.min.y}, {win.min.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
+        AskRect({win.max.x, win.min.y}, {b.x, win.max.y}, {0, 0}, {1, 1}, outline->color, white);
     }
 }
 
@@ -277,7 +395,7 @@ void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, in
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     // Lines are centred as a block, top to bottom.
     float top = (box.min.y + box.max.y) * 0.5f - blockHeight * 0.5f;
-    std::vector<GlyphQuad> quads;
+    std::vector<GlyphQuad>& quads = quads_;
     for (const std::string& line : lines) {
         const float w = font_.LineWidth(line, size);
         float x = box.min.x;
@@ -291,7 +409,17 @@ void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, in
 }
 
 void UiDrawer::Flush() {
-    if (indices_.empty()) return;
+    if (indices_.size() == batchStart_) return;
+    if (building_) {
+        Op op;
+        op.draw = true;
+        op.texture = batchTexture_;
+        op.first = batchStart_;
+        op.count = indices_.size() - batchStart_;
+        ops_.push_back(op);
+        batchStart_ = indices_.size();
+        return;
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     mesh_.Upload(vertices_.data(), vertices_.size(), indices_.data(), indices_.size(), true);

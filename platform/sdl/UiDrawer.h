@@ -2,6 +2,11 @@
 // Draws every shown canvas over the cameras in the order the pointer meets them, reversed
 // (UiTree), each canvas's widgets in tree order: images (sprite or colour, filled from the left), texts, outlines; buttons tint
 // the image and text of their object. Scroll areas clip their content.
+//
+// Each frame walks the canvases and writes down what it would draw (rectangles, texts with
+// their boxes, clip changes) in order. When that is exactly what the last frame asked, bit for
+// bit, the vertices built and sent then are drawn again, batch by batch; otherwise they are
+// built from the list (laying texts out) and sent once for the whole UI.
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +61,29 @@ private:
         bool clipped = false;
         UiRect clip{};
     };
+    // One thing the walk asks drawn: a rectangle, a text in its box, or a change of clip. Only
+    // 4-byte members, so two calls compare as bytes.
+    enum CallKind : uint32_t { kRectCall, kTextCall, kClipCall };
+    struct Call {
+        uint32_t kind = kRectCall;
+        uint32_t texture = 0;
+        uint32_t clipped = 0;
+        int32_t align = 0;
+        float size = 0.0f;
+        // A text's place in texts_.
+        uint32_t text = 0;
+        Vec2 min{0.0f}, max{0.0f};
+        Vec2 uvMin{0.0f}, uvMax{0.0f};
+        Color color{0.0f};
+    };
+    // What the vertices built from the calls are drawn by: a clip change or a batch of one texture.
+    struct Op {
+        bool draw = false;
+        bool clipped = false;
+        GLuint texture = 0;
+        size_t first = 0, count = 0;
+        UiRect clip{};
+    };
     static Parts PartsOf(const SceneObject& object);
     void Begin(int width, int height);
     // A canvas's objects in tree order (active ones, not those of canvases inside it).
@@ -63,6 +91,13 @@ private:
     void DrawTree(const SceneObject& object, const Above& above);
     void DrawObject(const Parts& parts, const UiRect& window, bool clipped, const UiRect& clip);
     bool ClipOf(const SceneObject& object, const SceneObject& canvasObject, UiRect& clip) const;
+    // The walk's asks, written down at the next place of calls_ (noting whether it differs).
+    void Ask(const Call& call);
+    void AskRect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture);
+    void AskText(const std::string& text, const UiRect& box, float size, int align, const Color& color);
+    void AskClip(bool clipped, const UiRect& clip);
+    // Builds the vertices and the ops from calls_ and sends them.
+    void BuildCalls();
     void Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture);
     void TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color);
     void Flush();
@@ -83,6 +118,19 @@ private:
     int drawCalls_ = 0;
     bool clipped_ = false;
     UiRect clip_{};
+
+    // The canvases' asks of the last frame (and this one's so far), their texts, and what was
+    // built of them.
+    std::vector<Call> calls_;
+    std::vector<std::string> texts_;
+    size_t callCount_ = 0, textCount_ = 0;
+    bool callsChanged_ = true;
+    std::vector<Op> ops_;
+    GlMesh canvasMesh_;
+    // Building the canvases' vertices (batches become ops) rather than drawing the panel's.
+    bool building_ = false;
+    size_t batchStart_ = 0;
+    std::vector<GlyphQuad> quads_;
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/scene/HandlerBinding.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
@@ -13,6 +14,9 @@ enum class ButtonLook { Normal, Pressed, Disabled };
 
 class Button final : public Component {
 public:
+    static constexpr uint8_t kWidgetKind = kButtonKind;
+    Button() { SetSystemKind(kWidgetKind); }
+
     bool interactable = true;
     HandlerBinding onClick;
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};

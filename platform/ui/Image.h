@@ -5,11 +5,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
 class Image final : public Component {
 public:
+    static constexpr uint8_t kWidgetKind = kImageKind;
+    Image() { SetSystemKind(kWidgetKind); }
+
     std::shared_ptr<Sprite> sprite;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     bool shown = true;

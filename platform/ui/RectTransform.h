@@ -5,11 +5,15 @@
 #include "platform/core/Math.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiScreen.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
 class RectTransform final : public Component {
 public:
+    static constexpr uint8_t kWidgetKind = kRectTransformKind;
+    RectTransform() { SetSystemKind(kWidgetKind); }
+
     static constexpr float kReferenceWidth = UiScreen::kReferenceWidth;
     static constexpr float kReferenceHeight = UiScreen::kReferenceHeight;
 

@@ -18,9 +18,16 @@ void ScrollArea::SetOffset(float offset, Vec2 screenSize) {
     // NaN would stick forever; treat it as the top.
     if (!(offset == offset)) offset = 0.0f;
     offset_ = std::clamp(offset, 0.0f, MaxOffset());
+    if (offset_ > 0.0f) Idle(false);
 }
 
 void ScrollArea::OnFrame() {
+    // At its top it cannot be past the end, however the content changes: it idles out of the
+    // frame until it is scrolled again.
+    if (offset_ <= 0.0f) {
+        Idle(true);
+        return;
+    }
     // Content that shrank since the last drag must not leave the area scrolled past its end.
     if (offset_ > MaxOffset()) SetOffset(offset_);
 }

@@ -5,11 +5,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
 class ScrollArea final : public Component {
 public:
+    static constexpr uint8_t kWidgetKind = kScrollAreaKind;
+    ScrollArea() { SetSystemKind(kWidgetKind); }
+
     Ref<RectTransform> content;
     // Reference units the mouse wheel moves per notch.
     float wheelStep = 60.0f;

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
@@ -11,6 +12,9 @@ enum class TextAlign { Left, Center, Right };
 
 class Text final : public Component {
 public:
+    static constexpr uint8_t kWidgetKind = kTextKind;
+    Text() { SetSystemKind(kWidgetKind); }
+
     std::string text;
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     // Reference pixels from the top of a capital to the baseline below it, roughly.

@@ -7,6 +7,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollArea.h"
+#include "platform/ui/WidgetKind.h"
 
 namespace tv {
 
@@ -28,7 +29,7 @@ std::vector<size_t> TreePath(const SceneObject& o) {
 
 void CollectObjects(SceneObject& o, bool isRoot, std::vector<SceneObject*>& out) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
-    if (!isRoot && o.GetComponent<Canvas>()) return;
+    if (!isRoot && WidgetOn<Canvas>(o)) return;
     out.push_back(&o);
     for (SceneObject* child : o.children()) CollectObjects(*child, false, out);
 }
@@ -61,17 +62,20 @@ std::vector<SceneObject*> UiTree::ObjectsOf(const Canvas& canvas) {
 
 Canvas* UiTree::CanvasOf(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        if (auto* c = o->GetComponent<Canvas>()) return c;
+        if (auto* c = WidgetOn<Canvas>(*o)) return c;
     }
     return nullptr;
 }
 
 bool UiTree::IsShownOnScreen(const SceneObject& object) {
-    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return false;
+    if (object.IsDestroyed()) return false;
+    // One walk up: every object active, every canvas on the way shown and enabled (with the
+    // whole chain active, that is Canvas::IsShown).
     bool underCanvas = false;
     for (const SceneObject* o = &object; o; o = o->parent()) {
-        if (auto* c = o->GetComponent<Canvas>()) {
-            if (!c->IsShown()) return false;
+        if (!o->activeSelf()) return false;
+        if (const Canvas* c = WidgetOn<Canvas>(*o)) {
+            if (!c->shown || !c->enabled()) return false;
             underCanvas = true;
         }
     }
@@ -80,9 +84,9 @@ bool UiTree::IsShownOnScreen(const SceneObject& object) {
 
 bool UiTree::InsideClips(const SceneObject& object, Vec2 point, Vec2 screenSize) {
     for (const SceneObject* o = object.parent(); o; o = o->parent()) {
-        if (o->GetComponent<Canvas>()) break;
-        auto* area = o->GetComponent<ScrollArea>();
-        auto* rect = o->GetComponent<RectTransform>();
+        if (WidgetOn<Canvas>(*o)) break;
+        auto* area = WidgetOn<ScrollArea>(*o);
+        auto* rect = WidgetOn<RectTransform>(*o);
         if (area && rect && area->IsActive() && !rect->ReferenceRect(screenSize).Contains(point)) return false;
     }
     return true;

@@ -1,5 +1,7 @@
 // The animation controller's parameters and the clip player they drive.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,53 @@ TEST_F(ClipPlayerTest, PausedGameFreezesClipsUnlessTheyRunOnRealTime) {
     Run(0.5f);
     EXPECT_FALSE(clips().IsPlaying());
     ExpectAtRest();
+}
+
+// Without an animator of its own, a player follows the nearest one on its object or above, as
+// components are added and objects change parents, at any height above it.
+TEST_F(ClipPlayerTest, TheAnimatorFollowedIsTheNearestAboveAsTheTreeChanges) {
+    tv::SceneObject& player = *scene().Find("Player");
+    tv::SceneObject& toolObject = *scene().Find("Player/Tool");
+    tv::ClipPlayer& toolClips = clips();
+    tv::SceneObject& other = scene().CreateObject("Other");
+    other.AddComponent<tv::Animator>();
+    tv::SceneObject& bare = scene().CreateObject("Bare");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        // The object whose animator drives the tool afterwards, or nullptr for none.
+        tv::SceneObject* driver;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, &player},
+        {"moved under another", [&] { toolObject.SetParent(&other, false); }, &other},
+        {"two levels below the first", [&] {
+             bare.SetParent(&player, false);
+             toolObject.SetParent(&bare, false);
+         }, &player},
+        {"the middle moved", [&] { bare.SetParent(&other, false); }, &other},
+        {"an animator added in the middle", [&] { bare.AddComponent<tv::Animator>(); }, &bare},
+        {"out at the root", [&] { toolObject.SetParent(nullptr, false); }, nullptr},
+        {"one of its own", [&] { toolObject.AddComponent<tv::Animator>(); }, &toolObject},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        engine.RunFrame(0.02f);
+        std::vector<tv::Animator*> animators;
+        for (tv::SceneObject* o : {&player, &other, &bare, &toolObject}) {
+            if (auto* a = o->GetComponent<tv::Animator>()) {
+                a->SetTrigger("Attack");
+                animators.push_back(a);
+            }
+        }
+        // Woken, in case it idled waiting on the animator it followed before.
+        toolClips.Play("swing");
+        engine.RunFrame(0.02f);
+        for (tv::Animator* a : animators) {
+            EXPECT_EQ(a->IsTriggerSet("Attack"), &a->object() != s.driver) << s.what << ": " << a->object().name;
+            a->ResetTrigger("Attack");
+        }
+    }
 }
 
 TEST_F(ClipPlayerTest, UnknownClipsAreRefused) {

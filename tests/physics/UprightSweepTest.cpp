@@ -248,6 +248,103 @@ TEST_F(UprightSweepTest, ALimitKeepsEveryHitBeforeItToTheLastBit) {
     EXPECT_GT(passedBy, 100);
 }
 
+// Other bodies met by a move: walkers (a capsule part set off in its body), balls, a body of two
+// parts, one turned about the vertical. Every one passed by must be one Bullet's sweep misses
+// before the limit, whether it is out of reach or the move leaves it; boxes are never passed by.
+TEST_F(UprightSweepTest, ABodyPassedByIsOneTheGeneralSweepMissesBeforeTheLimit) {
+    const btCapsuleShape walker(0.5f, 0.6f);
+    const btSphereShape ball(0.3f);
+    const btCapsuleShape standing(0.4f, 1.0f);
+    const btSphereShape drop(0.2f);
+    const btBoxShape crate(btVector3(0.3f, 0.5f, 0.4f));
+    btCompoundShape one, two, turned, boxed, lying;
+    one.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.3f, 0)), const_cast<btCapsuleShape*>(&standing));
+    two.addChildShape(btTransform::getIdentity(), const_cast<btCapsuleShape*>(&standing));
+    two.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.2f, 0.3f)), const_cast<btSphereShape*>(&drop));
+    turned.addChildShape(btTransform(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(0.1f, 0, 0)), const_cast<btCapsuleShape*>(&standing));
+    boxed.addChildShape(btTransform::getIdentity(), const_cast<btCapsuleShape*>(&standing));
+    boxed.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, -1.0f, 0)), const_cast<btBoxShape*>(&crate));
+    lying.addChildShape(btTransform(btQuaternion(btVector3(1, 0, 0), SIMD_HALF_PI), btVector3(0, 0, 0)), const_cast<btCapsuleShape*>(&standing));
+    struct Still {
+        const btCollisionShape* shape;
+        bool mayPass;
+    };
+    const Still stills[] = {{&one, true}, {&ball, true}, {&two, true}, {&turned, true}, {&boxed, false}, {&lying, false}, {&crate, false}};
+    const btConvexShape* casts[] = {&walker, &ball};
+    btCollisionObject other;
+    // Bullet's sweep of the move against the still object, with hits wanted before `limit`.
+    auto general = [&](const btConvexShape& cast, const btTransform& from, const btTransform& to, const btCollisionShape& shape,
+                       const btTransform& pose, btScalar limit) {
+        other.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+        other.setWorldTransform(pose);
+        btCollisionWorld::ClosestConvexResultCallback result(from.getOrigin(), to.getOrigin());
+        result.m_closestHitFraction = limit;
+        btCollisionWorld::objectQuerySingle(&cast, from, to, &other, &shape, pose, result, 0);
+        // A hit found sets the object (hasHit reads the fraction, set below 1 here already).
+        return result.m_hitCollisionObject != nullptr;
+    };
+
+    // Named cases against the single walker part, which stands 0.3 above its body's origin.
+    const btTransform at(btQuaternion::getIdentity(), btVector3(4, 1, -3));
+    struct Case {
+        const char* name;
+        btVector3 start;  // from the still body's origin
+        btVector3 move;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"touching and stepping away", {-0.9f, 0.3f, 0}, {-0.05f, 0, 0}, true},
+        {"touching and stepping away at a slant", {-0.9f, 0.3f, 0}, {-0.04f, 0, 0.03f}, true},
+        {"touching and stepping in", {-0.91f, 0.3f, 0}, {0.05f, 0, 0}, false},
+        {"touching and stepping along", {-0.9f, 0.3f, 0}, {0, 0, 0.05f}, false},
+        {"a step short of reach", {-1.2f, 0.3f, 0}, {0.05f, 0, 0}, true},
+        {"a step into reach", {-1.0f, 0.3f, 0}, {0.09f, 0, 0}, false},
+        {"above its top and stepping over", {0.0f, 2.3f, -1.0f}, {0, 0, 0.05f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const btTransform from(btQuaternion::getIdentity(), at.getOrigin() + c.start);
+        const btTransform to(btQuaternion::getIdentity(), from.getOrigin() + c.move);
+        const UprightSweep sweep(walker, from, to);
+        const bool passed = sweep.SurelyMisses(one, at);
+        EXPECT_EQ(passed, c.passed);
+        if (passed) EXPECT_FALSE(general(walker, from, to, one, at, 1));
+    }
+
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> around(-1.6f, 1.6f), height(-1.2f, 1.8f), stride(-0.15f, 0.15f), unit(0, 1);
+    int passed = 0, leftHit = 0, limited = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const Still& still = stills[i % 7];
+        const btConvexShape& cast = *casts[(i / 7) % 2];
+        const btTransform pose(btQuaternion(btVector3(0, 1, 0), (i / 14) % 3 == 0 ? 0.0f : 0.4f * unit(rng)),
+                               btVector3(around(rng), 0, around(rng)) * 10.0f);
+        const btVector3 start = pose.getOrigin() + btVector3(around(rng), height(rng), around(rng));
+        btVector3 move(stride(rng), 0.2f * stride(rng), stride(rng));
+        // Some long moves, and many straight at the body or away from it as walkers bunch.
+        if (unit(rng) < 0.1f) move *= 20.0f;
+        else if (unit(rng) < 0.5f) move = (pose.getOrigin() - start).normalized() * (unit(rng) < 0.5f ? 0.08f : -0.08f);
+        const btTransform from(btQuaternion::getIdentity(), start);
+        const btTransform to(btQuaternion::getIdentity(), start + move);
+        UprightSweep sweep(cast, from, to);
+        const btScalar limit = unit(rng) < 0.5f ? btScalar(1) : unit(rng);
+        sweep.Before(limit);
+        SCOPED_TRACE("case " + std::to_string(i) + " limit " + std::to_string(limit));
+        if (!sweep.SurelyMisses(*still.shape, pose)) {
+            if (general(cast, from, to, *still.shape, pose, limit)) ++leftHit;
+            continue;
+        }
+        EXPECT_TRUE(still.mayPass);
+        EXPECT_FALSE(general(cast, from, to, *still.shape, pose, limit));
+        ++passed;
+        if (limit < 1 && general(cast, from, to, *still.shape, pose, 1)) ++limited;
+    }
+    // Many are passed by, some only because of the limit; the hits all went to Bullet.
+    EXPECT_GT(passed, 800);
+    EXPECT_GT(limited, 5);
+    EXPECT_GT(leftHit, 100);
+}
+
 TEST_F(UprightSweepTest, LeavesTiltedAndOtherShapesToTheGeneralSweep) {
     const btCapsuleShape walker(0.5f, 0.6f);
     const btBoxShape crate(btVector3(0.3f, 0.4f, 0.5f));

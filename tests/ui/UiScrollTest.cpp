@@ -1,5 +1,7 @@
 // The vertical scroll area: drags move the content within its bounds, and presses on buttons
 // inside it turn into drags once they move.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/UiInput.h"
@@ -94,6 +96,35 @@ TEST_F(UiScrollTest, WheelAndShrinkingContentStayInBounds) {
     Get<tv::RectTransform>("Canvas/List/Content").size.y = 250;
     engine.RunFrame(0.02f);
     EXPECT_FLOAT_EQ(list().offset(), 50.0f);
+}
+
+// An area at its top rests out of the frame; scrolled again by any means, it keeps to the end of
+// content that shrinks, and at its top no change of the content moves it.
+TEST_F(UiScrollTest, AnAreaBackAtItsTopAndScrolledAgainStillKeepsToItsContent) {
+    auto& content = Get<tv::RectTransform>("Canvas/List/Content");
+    struct Step {
+        const char* what;
+        std::function<void()> scroll;
+        float height;
+        float offset;
+    };
+    const Step steps[] = {
+        {"at the top, content shrunk", [] {}, 250, 0},
+        {"at the top, content grown", [] {}, 600, 0},
+        {"dragged", [&] { Drag({520, 300}, {520, 550}); }, 400, 200},
+        {"dragged back to the top", [&] { Drag({520, 300}, {520, 0}); }, 300, 0},
+        {"wheel", [&] { ui.Wheel(scene(), Px({520, 300}), window, -3.0f); }, 250, 50},
+        {"set to its top", [&] { list().SetOffset(0); }, 500, 0},
+        {"set", [&] { list().SetOffset(280); }, 320, 120},
+        {"shrunk below the area", [] {}, 150, 0},
+    };
+    for (const Step& s : steps) {
+        s.scroll();
+        engine.RunFrame(0.02f);
+        content.size.y = s.height;
+        engine.RunFrame(0.02f);
+        EXPECT_FLOAT_EQ(list().offset(), s.offset) << s.what;
+    }
 }
 
 TEST_F(UiScrollTest, AStretchedAreaOnATallScreenScrollsOnlyWhatItHides) {
