@@ -7,12 +7,19 @@
 namespace Thornvale {
 
 void Cloud::OnFrame() {
-    // Moving one frame in four keeps a hundred clouds cheap; the drift is slow enough not to show it.
+    // Moving one frame in four keeps a hundred clouds cheap; the drift is slow enough not to show
+    // it. The frames in between are idled through, counted as it goes idle.
     count += 1;
-    if (count < 4) return;
+    if (count < kMoveEvery) {
+        const int32_t between = kMoveEvery - 1 - count;
+        count += between;
+        IdleFrames(static_cast<uint32_t>(between));
+        return;
+    }
+    IdleFrames(kMoveEvery - 1);
     tv::Transform& t = transform();
     t.SetPosition(t.position() + t.forward() * (speed * tv::Time::Delta()));
-    count = 0;
+    count = kMoveEvery - 1;
     tv::Vec3 p = t.position();
     if (p.z > kWrapZ) {
         p.z -= kWrapBy;

@@ -12,10 +12,12 @@ public:
     // The band the field circulates through, along world z.
     static constexpr float kWrapZ = 50.0f;
     static constexpr float kWrapBy = 100.0f;
+    static constexpr int32_t kMoveEvery = 4;
 
     // Units per second of game time, on the frames it moves.
     float speed = 0.75f;
-    // Frames since the last move.
+    // Frames counted towards the next move; the frames it idles through are counted as it goes
+    // idle.
     int32_t count = 0;
 
     void OnFrame() override;

@@ -20,9 +20,14 @@ void Component::SetEnabled(bool enabled) {
 }
 
 void Component::Idle(bool idle) {
+    if (frameIdle_ != kNotFrameIdle && object_) object_->scene().EndFrameIdle(*this);
     if (idle_ == idle) return;
     idle_ = idle;
     if (object_) object_->scene().RefreshHooks(*this);
+}
+
+void Component::IdleFrames(uint32_t frames) {
+    if (object_) object_->scene().IdleFrames(*this, frames);
 }
 
 TaskId Component::StartTask(Task task) { return scene().tasks().Start(*this, std::move(task)); }

@@ -69,6 +69,12 @@ public:
     // tasks and trigger calls still come. Woken, it is called from its old place in the order.
     void Idle(bool idle);
     bool idle() const { return idle_; }
+    // Idle through the next `frames` frames in which it would be called (at most
+    // kMaxIdleFrames), then called again from its old place: for a hook that only acts every
+    // few frames. Frames in which it is not called anyway (disabled, on an inactive object) do
+    // not count. Idle(true) or Idle(false) ends the count.
+    static constexpr uint32_t kMaxIdleFrames = 62;
+    void IdleFrames(uint32_t frames);
     // Enabled, on an object that is active with all its parents.
     bool IsActive() const;
 
@@ -102,6 +108,9 @@ private:
     SceneObject* object_ = nullptr;
     // Its place in each of the scene's component lists it is on.
     uint32_t listSlots_[ComponentList::kKindCount] = {};
+    // Idling through frames (IdleFrames): counting, the frame walk it is called again in;
+    // paused while not called anyway, the frames still to pass.
+    uint32_t frameIdleUntil_ = 0;
     std::string typeName_;
     uint32_t hooks_ = 0;
     bool enabled_ = true;
@@ -111,6 +120,8 @@ private:
     // On the scene's list of components to start.
     bool awaitingStart_ = false;
     uint8_t systemKind_ = 0;
+    enum FrameIdle : uint8_t { kNotFrameIdle, kFrameIdleCounting, kFrameIdlePaused };
+    uint8_t frameIdle_ = kNotFrameIdle;
 };
 
 // Which of the per-frame hooks a component type overrides, found at compile time.

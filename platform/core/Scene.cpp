@@ -25,6 +25,7 @@ Scene::~Scene() {
     physicsHooks_.Clear();
     afterFrameHooks_.Clear();
     cameraHooks_.Clear();
+    for (auto& wakes : frameWakes_) wakes.clear();
     roots_.clear();
     objects_.clear();
     systems_.clear();
@@ -74,7 +75,11 @@ void Scene::RunFrame() {
     // 2. Fixed physics steps for the scaled time that has built up.
     StepPhysics();
     // 3. Per-frame hooks.
+    ++frameWalks_;
+    WakeFrameIdlers();
+    inFrameWalk_ = true;
     CallFrameHooks(frameHooks_, kHookFrame);
+    inFrameWalk_ = false;
     // 4. Timed tasks whose wait is over.
     tasks_.ResumeDue();
     // 5. After-frame hooks.
@@ -141,6 +146,7 @@ void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // component: what is switched on has started and is active. The next place is looked up
     // after each call, so one switched on by that call further on is still called in this walk.
     for (size_t i = list.NextOn(0); i < list.size(); i = list.NextOn(i + 1)) {
+        walkAt_ = i;
         Component* c = list[i];
         if (!c) continue;
         assert(c->started_ && c->IsActive());
@@ -191,6 +197,7 @@ void Scene::FreeObjects(std::vector<SceneObject*>& doomed) {
         for (const auto& owned : o->components_) {
             Component& c = *owned;
             if (c.awaitingStart_) pendingStart_.Remove(c);
+            if (c.frameIdle_ == Component::kFrameIdleCounting) UnscheduleFrameWake(c);
             if (c.hooks_ & kHookFrame) frameHooks_.Remove(c);
             if (c.hooks_ & kHookPhysicsStep) physicsHooks_.Remove(c);
             if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.Remove(c);
@@ -320,7 +327,10 @@ void Scene::SetHooksOn(Component& c, bool on) {
     if (c.hooks_ & kHookAfterFrame) afterFrameHooks_.SetOn(c, on);
 }
 
-void Scene::RefreshHooks(Component& c) { SetHooksOn(c, c.started_ && !c.idle_ && c.IsActive()); }
+void Scene::RefreshHooks(Component& c) {
+    if (c.frameIdle_ != Component::kNotFrameIdle) FollowFrameIdle(c, c.started_ && c.IsActive());
+    SetHooksOn(c, c.started_ && !c.idle_ && c.IsActive());
+}
 
 void Scene::RefreshHooksBelow(SceneObject& object) {
     ++activityVersion_;
@@ -332,10 +342,83 @@ void Scene::RefreshHooksBelow(SceneObject& object, bool parentActive) {
     for (const auto& owned : object.components_) {
         Component& c = *owned;
         if (c.hooks_ & (kHookFrame | kHookPhysicsStep | kHookAfterFrame)) {
+            if (c.frameIdle_ != Component::kNotFrameIdle) FollowFrameIdle(c, active && c.started_ && c.enabled_);
             SetHooksOn(c, active && c.started_ && !c.idle_ && c.enabled_);
         }
     }
     for (SceneObject* child : object.children_) RefreshHooksBelow(*child, active);
+}
+
+// Idling through frames. A frame walk reaches a component's place once per frame; the count is
+// of walks that would have called it, so while it would not be called anyway (switched off, on
+// an inactive object, not started) the count stands still, and it goes on from the next walk to
+// reach its place once it would be called again.
+uint32_t Scene::NextFrameWalkFor(const Component& c) const {
+    const bool ahead = inFrameWalk_ && (c.hooks_ & kHookFrame) && c.listSlots_[ComponentList::kFrame] > walkAt_;
+    return ahead ? frameWalks_ : frameWalks_ + 1;
+}
+
+void Scene::IdleFrames(Component& c, uint32_t frames) {
+    EndFrameIdle(c);
+    if (frames == 0) {
+        c.Idle(false);
+        return;
+    }
+    frames = std::min(frames, Component::kMaxIdleFrames);
+    c.idle_ = true;
+    if (c.started_ && c.IsActive()) {
+        ScheduleFrameWake(c, NextFrameWalkFor(c) + frames);
+    } else {
+        c.frameIdle_ = Component::kFrameIdlePaused;
+        c.frameIdleUntil_ = frames;
+    }
+    SetHooksOn(c, false);
+}
+
+void Scene::EndFrameIdle(Component& c) {
+    if (c.frameIdle_ == Component::kFrameIdleCounting) UnscheduleFrameWake(c);
+    c.frameIdle_ = Component::kNotFrameIdle;
+}
+
+void Scene::FollowFrameIdle(Component& c, bool live) {
+    if (live && c.frameIdle_ == Component::kFrameIdlePaused) {
+        const uint32_t left = c.frameIdleUntil_;
+        if (left == 0) {
+            c.frameIdle_ = Component::kNotFrameIdle;
+            c.idle_ = false;
+        } else {
+            ScheduleFrameWake(c, NextFrameWalkFor(c) + left);
+        }
+    } else if (!live && c.frameIdle_ == Component::kFrameIdleCounting) {
+        UnscheduleFrameWake(c);
+        // The walks from the next one to reach it up to the one that would call it.
+        c.frameIdleUntil_ = c.frameIdleUntil_ - NextFrameWalkFor(c);
+        c.frameIdle_ = Component::kFrameIdlePaused;
+    }
+}
+
+void Scene::ScheduleFrameWake(Component& c, uint32_t walk) {
+    c.frameIdle_ = Component::kFrameIdleCounting;
+    c.frameIdleUntil_ = walk;
+    frameWakes_[walk % kWakeRing].push_back(&c);
+}
+
+void Scene::UnscheduleFrameWake(Component& c) {
+    std::erase(frameWakes_[c.frameIdleUntil_ % kWakeRing], &c);
+}
+
+void Scene::WakeFrameIdlers() {
+    std::vector<Component*>& due = frameWakes_[frameWalks_ % kWakeRing];
+    if (due.empty()) return;
+    // Every one waiting here is due now: none waits more than the ring ahead.
+    waking_.swap(due);
+    for (Component* c : waking_) {
+        assert(c->frameIdleUntil_ == frameWalks_);
+        c->frameIdle_ = Component::kNotFrameIdle;
+        c->idle_ = false;
+        RefreshHooks(*c);
+    }
+    waking_.clear();
 }
 
 void Scene::NoteActiveChanged(SceneObject& object) {

@@ -88,6 +88,9 @@ public:
     void RefreshHooks(Component& component);
     // Also counts as a change of activity (see NoteActivityChanged).
     void RefreshHooksBelow(SceneObject& object);
+    // Engine side: Component::IdleFrames, and the end of such a count by Idle().
+    void IdleFrames(Component& component, uint32_t frames);
+    void EndFrameIdle(Component& component);
     // Engine side: a component was switched on or off (objects tell it through RefreshHooksBelow).
     void NoteActivityChanged() { ++activityVersion_; }
     // Engine side: the loader has built every object of the scene.
@@ -110,6 +113,13 @@ private:
     void StepPhysics();
     void CallFrameHooks(ComponentList& list, uint32_t hook);
     void SetHooksOn(Component& component, bool on);
+    // The number of the next frame walk that would reach the component's place.
+    uint32_t NextFrameWalkFor(const Component& component) const;
+    // A component idling through frames was found called again (`live`) or not any more.
+    void FollowFrameIdle(Component& component, bool live);
+    void ScheduleFrameWake(Component& component, uint32_t walk);
+    void UnscheduleFrameWake(Component& component);
+    void WakeFrameIdlers();
     void RefreshHooksBelow(SceneObject& object, bool parentActive);
     void FlushDestroyed();
     void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
@@ -131,6 +141,15 @@ private:
     uint64_t activityVersion_ = 0;
     uint64_t dormantVersion_ = 0;
     size_t dormantUpTo_ = 0;
+    // Frame walks begun; while one runs, the place it is at. Components idling through frames
+    // wait in the ring by the walk they are called again in (never more than a ring ahead).
+    uint32_t frameWalks_ = 0;
+    bool inFrameWalk_ = false;
+    size_t walkAt_ = 0;
+    static constexpr uint32_t kWakeRing = 64;
+    static_assert(Component::kMaxIdleFrames + 2 <= kWakeRing);
+    std::vector<Component*> frameWakes_[kWakeRing];
+    std::vector<Component*> waking_;
     std::vector<SceneObject*> toDestroy_;
     struct Delayed {
         double at;

@@ -1,6 +1,7 @@
 // The ambient scenery: clouds that drift and wrap, the cloud field's spawning, spinning
 // decorations, the sky camera, and the pulsing UI element that keeps going while paused.
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,133 @@ TEST_F(SceneryTest, ACloudPastZFiftyComesBackAHundredBehind) {
     Thornvale::Cloud& edge = MakeCloud({0.0f, 7.5f, 50.0f - step});
     Frames(4);
     EXPECT_NEAR(edge.transform().position().z, 50.0f, 1e-4f);
+}
+
+// The cloud as it was when it was called every frame, to hold the idling one against.
+class CalledEveryFrameCloud : public tv::Component {
+public:
+    float speed = 0.75f;
+    int32_t count = 0;
+    void OnFrame() override {
+        count += 1;
+        if (count < 4) return;
+        tv::Transform& t = transform();
+        t.SetPosition(t.position() + t.forward() * (speed * tv::Time::Delta()));
+        count = 0;
+        tv::Vec3 p = t.position();
+        if (p.z > Thornvale::Cloud::kWrapZ) {
+            p.z -= Thornvale::Cloud::kWrapBy;
+            t.SetPosition(p);
+        }
+    }
+};
+
+// Runs a callback from its frame or after-frame hook.
+class FrameCallback : public tv::Component {
+public:
+    std::function<void()> frame, after;
+    void OnFrame() override {
+        if (frame) frame();
+    }
+    void OnAfterFrame() override {
+        if (after) after();
+    }
+};
+
+// A cloud idles through the frames it does not move in. Switched off and on in every way, from
+// before, inside and after the frame's calls, it moves on exactly the frames, and by exactly the
+// frame times, that a cloud called every frame does.
+TEST_F(SceneryTest, AnIdlingCloudMovesOnTheFramesOfOneCalledEveryFrame) {
+    enum When { kBefore, kEarlierInTheFrame, kLaterInTheFrame, kAfterTheFrame };
+    enum What { kObjectOff, kObjectOn, kOff, kOn, kParentOff, kParentOn, kUnderAnInactive, kBackOut };
+    struct Change {
+        int frame;
+        When when;
+        What what;
+    };
+    const Change changes[] = {
+        {6, kBefore, kObjectOff},           {9, kBefore, kObjectOn},
+        {13, kEarlierInTheFrame, kOff},     {14, kLaterInTheFrame, kOn},
+        {21, kLaterInTheFrame, kOff},       {22, kEarlierInTheFrame, kOn},
+        {30, kAfterTheFrame, kParentOff},   {31, kAfterTheFrame, kParentOn},
+        {37, kEarlierInTheFrame, kObjectOff}, {37, kLaterInTheFrame, kObjectOn},
+        {42, kLaterInTheFrame, kObjectOff}, {42, kAfterTheFrame, kObjectOn},
+        {50, kBefore, kUnderAnInactive},    {57, kEarlierInTheFrame, kBackOut},
+        {63, kEarlierInTheFrame, kParentOff}, {63, kEarlierInTheFrame, kOff}, {70, kLaterInTheFrame, kParentOn},
+        {74, kBefore, kOn},                 {81, kLaterInTheFrame, kUnderAnInactive},
+        {82, kLaterInTheFrame, kBackOut},   {90, kEarlierInTheFrame, kOff},
+        {90, kLaterInTheFrame, kOn},        {99, kBefore, kOff},
+        {99, kAfterTheFrame, kOn},
+    };
+    struct Pair {
+        tv::SceneObject* parent;
+        tv::SceneObject* object;
+        tv::Component* cloud;
+    };
+    tv::SceneObject& early = scene().CreateObject("Early");
+    auto& earlyHook = early.AddComponent<FrameCallback>();
+    tv::SceneObject& hidden = scene().CreateObject("Hidden");
+    hidden.SetActive(false);
+    Pair pairs[2];
+    for (int i = 0; i < 2; ++i) {
+        tv::SceneObject& parent = scene().CreateObject(i ? "IdlingParent" : "EveryFrameParent");
+        tv::SceneObject& o = scene().CreateObject("Cloud", &parent);
+        o.transform().SetPosition({1.0f, 7.5f, 49.5f});
+        o.transform().SetRotation(tv::EulerRotation(0.0f, 30.0f, 0.0f));
+        // Fast, so that every move shows in the last bit of the position.
+        tv::Component* c = nullptr;
+        if (i) {
+            auto& cloud = o.AddComponent<Thornvale::Cloud>();
+            cloud.speed = 12.0f;
+            c = &cloud;
+        } else {
+            auto& cloud = o.AddComponent<CalledEveryFrameCloud>();
+            cloud.speed = 12.0f;
+            c = &cloud;
+        }
+        pairs[i] = {&parent, &o, c};
+    }
+    tv::SceneObject& late = scene().CreateObject("Late");
+    auto& lateHook = late.AddComponent<FrameCallback>();
+
+    int frame = 0;
+    auto apply = [&](When when) {
+        for (const Change& c : changes) {
+            if (c.frame != frame || c.when != when) continue;
+            for (Pair& p : pairs) {
+                switch (c.what) {
+                    case kObjectOff: p.object->SetActive(false); break;
+                    case kObjectOn: p.object->SetActive(true); break;
+                    case kOff: p.cloud->SetEnabled(false); break;
+                    case kOn: p.cloud->SetEnabled(true); break;
+                    case kParentOff: p.parent->SetActive(false); break;
+                    case kParentOn: p.parent->SetActive(true); break;
+                    case kUnderAnInactive: p.object->SetParent(&hidden); break;
+                    case kBackOut: p.object->SetParent(p.parent); break;
+                }
+            }
+        }
+    };
+    earlyHook.frame = [&] { apply(kEarlierInTheFrame); };
+    lateHook.frame = [&] { apply(kLaterInTheFrame); };
+    lateHook.after = [&] { apply(kAfterTheFrame); };
+    int moves = 0;
+    tv::Vec3 last = pairs[0].object->transform().position();
+    for (frame = 0; frame < 120; ++frame) {
+        apply(kBefore);
+        engine.RunFrame(0.01f + 0.001f * static_cast<float>(frame % 7));
+        const tv::Vec3 everyFrame = pairs[0].object->transform().position();
+        const tv::Vec3 idling = pairs[1].object->transform().position();
+        ASSERT_EQ(idling.x, everyFrame.x) << "frame " << frame;
+        ASSERT_EQ(idling.y, everyFrame.y) << "frame " << frame;
+        ASSERT_EQ(idling.z, everyFrame.z) << "frame " << frame;
+        moves += everyFrame != last ? 1 : 0;
+        last = everyFrame;
+    }
+    EXPECT_GT(moves, 15) << "it moved often enough to tell the frames apart";
+    // Gone while it idles, it is never woken.
+    for (Pair& p : pairs) scene().Destroy(*p.object);
+    Frames(8);
 }
 
 TEST_F(SceneryTest, ClocksStoppedStopCloudsAndSpinningButNotThePulse) {
