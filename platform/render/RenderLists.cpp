@@ -28,7 +28,10 @@ MeshRenderer* AsRenderer(Component* c) {
 
 RenderLists::RenderLists(Scene& scene) : scene_(scene) {}
 
-void RenderLists::Note(MeshRenderer& renderer) { Queue(renderer, false); }
+void RenderLists::Note(MeshRenderer& renderer) {
+    recordsStale_ = true;
+    Queue(renderer, false);
+}
 
 void RenderLists::Queue(MeshRenderer& renderer, bool placeOnly) {
     if (renderer.queuedAt_ != MeshRenderer::kNoPlace) {
@@ -41,6 +44,7 @@ void RenderLists::Queue(MeshRenderer& renderer, bool placeOnly) {
 }
 
 void RenderLists::Forget(MeshRenderer& renderer) {
+    recordsStale_ = true;
     if (renderer.queuedAt_ != MeshRenderer::kNoPlace) {
         pending_[renderer.queuedAt_] = nullptr;
         renderer.queuedAt_ = MeshRenderer::kNoPlace;
@@ -49,11 +53,16 @@ void RenderLists::Forget(MeshRenderer& renderer) {
     batcher_.Remove(IdOf(renderer));
 }
 
-void RenderLists::OnActiveChanged(SceneObject& object) { NoteSubtree(object); }
+void RenderLists::OnActiveChanged(SceneObject& object) {
+    // Also heard when an object moves under a new parent.
+    recordsStale_ = true;
+    NoteSubtree(object);
+}
 
 void RenderLists::OnLayerChanged(SceneObject& object) { NoteRenderersOf(object); }
 
 void RenderLists::OnMarkedForDestruction(SceneObject& object) {
+    recordsStale_ = true;
     // Static pieces stay in their batches until they are freed.
     for (const auto& c : object.components()) {
         if (auto* r = AsRenderer(c.get()); r && r->movingAt_ != MeshRenderer::kNoPlace) Note(*r);
@@ -72,15 +81,90 @@ void RenderLists::NoteSubtree(SceneObject& object) {
     for (SceneObject* child : object.children()) NoteSubtree(*child);
 }
 
-void RenderLists::NoteMovedSubtree(SceneObject& object) {
+void RenderLists::NoteMovedSubtree(SceneObject& object, std::vector<MeshRenderer*>& found) {
     // The components' types and the children's flags, asked for together before they are read.
     PrefetchComponents(object);
     for (const SceneObject* child : object.children()) PrefetchWalked(*child);
     for (const auto& c : object.components()) {
-        if (auto* r = AsRenderer(c.get())) Queue(*r, true);
+        if (auto* r = AsRenderer(c.get())) {
+            Queue(*r, true);
+            found.push_back(r);
+        }
     }
     for (SceneObject* child : object.children()) {
-        if (child->reportMoves) NoteMovedSubtree(*child);
+        if (child->reportMoves) NoteMovedSubtree(*child, found);
+    }
+}
+
+void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
+    constexpr size_t kAhead = 4;
+    const size_t n = moved.size();
+    if (recordsStale_) {
+        records_.Clear();
+        recordsStale_ = false;
+        for (size_t k = 0; k < std::min(kAhead, n); ++k) PrefetchWalked(*moved[k]);
+        for (size_t k = 0; k < n; ++k) {
+            if (k + kAhead < n) PrefetchWalked(*moved[k + kAhead]);
+            SceneObject* o = moved[k];
+            walked_.clear();
+            if (!o->IsDestroyed()) NoteMovedSubtree(*o, walked_);
+        }
+        return;
+    }
+    // Nothing but moves was noted since the records were made: each still holds what a walk
+    // would find now, no object recorded is marked for destruction, and the renderers' places
+    // in the moving list and their parents are as they were. The placements of the moving
+    // renderers recorded are read at once (one below two objects that moved is read twice,
+    // the same both times), static pieces are queued.
+    using Entry = MoveRecords::Entry;
+    places_.clear();
+    for (size_t k = 0; k < std::min(kAhead, n); ++k) records_.Prefetch(moved[k]);
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) records_.Prefetch(moved[k + kAhead]);
+        MoveRecords::Range range;
+        if (records_.Find(moved[k], range)) {
+            for (const Entry& e : records_.entries(range)) {
+                if (e.moving != Entry::kNone) {
+                    places_.push_back(e);
+                } else {
+                    Queue(*e.renderer, true);
+                }
+            }
+            continue;
+        }
+        SceneObject* o = moved[k];
+        if (o->IsDestroyed()) continue;
+        walked_.clear();
+        NoteMovedSubtree(*o, walked_);
+        entries_.clear();
+        for (MeshRenderer* r : walked_) {
+            // One that joins the moving list now is queued whenever the object moves.
+            const bool listed = !Batched(*r) && r->movingAt_ != MeshRenderer::kNoPlace;
+            entries_.push_back({r, &r->object(), listed ? r->movingAt_ : Entry::kNone});
+        }
+        records_.Add(o, entries_);
+    }
+    // What a placement reads, asked for a few ahead: the object's transform and its parent.
+    for (size_t k = 0; k < std::min(kAhead, places_.size()); ++k) PrefetchPlace(places_[k]);
+    for (size_t k = 0; k < places_.size(); ++k) {
+        if (k + kAhead < places_.size()) PrefetchPlace(places_[k + kAhead]);
+        PlaceAt(places_[k].moving, *places_[k].object);
+    }
+}
+
+void RenderLists::PrefetchPlace(const MoveRecords::Entry& e) const {
+    // The transform and the object's members after it, its parent among them.
+    PrefetchBytes(&e.object->transform(), sizeof(Transform) + 64);
+    __builtin_prefetch(&bounds_[e.moving]);
+    PrefetchAll(pieces_[e.moving].world);
+}
+
+void RenderLists::HearMoves(SceneObject& object) {
+    for (SceneObject* q = &object; q; q = q->parent()) {
+        if (q->reportMoves) continue;
+        q->reportMoves = true;
+        // A walk from above now goes further down than the records say.
+        recordsStale_ = true;
     }
 }
 
@@ -97,6 +181,8 @@ size_t RenderLists::AddMoving(MeshRenderer& r) {
 
 void RenderLists::RemoveMoving(MeshRenderer& r) {
     if (r.movingAt_ == MeshRenderer::kNoPlace) return;
+    // The last one takes its place: the records name places.
+    recordsStale_ = true;
     const size_t i = r.movingAt_;
     r.movingAt_ = MeshRenderer::kNoPlace;
     if (bounds_[i].shown) --shown_;
@@ -124,7 +210,7 @@ void RenderLists::ReadMoving(size_t i) {
     b.shown = shown;
     // From now on a move of the renderer or of anything above it is heard of (the whole way
     // up: an object moved under a new parent brings its flag along, the parent has none yet).
-    for (SceneObject* q = &r.object(); q; q = q->parent()) q->reportMoves = true;
+    HearMoves(r.object());
     if (!shown) {
         kept = {};
         p = {};
@@ -153,11 +239,15 @@ void RenderLists::ReadMoving(size_t i) {
 }
 
 void RenderLists::ReadPlace(size_t i) {
+    if (!bounds_[i].shown) return;
+    // As ReadMoving does: an object moved under a new parent brings its moves to the new parents.
+    HearMoves(moving_[i]->object());
+    PlaceAt(i, moving_[i]->object());
+}
+
+void RenderLists::PlaceAt(size_t i, const SceneObject& o) {
     MovingBound& b = bounds_[i];
     if (!b.shown) return;
-    const SceneObject& o = moving_[i]->object();
-    // As ReadMoving does: an object moved under a new parent brings its moves to the new parents.
-    for (SceneObject* q = &moving_[i]->object(); q; q = q->parent()) q->reportMoves = true;
     MovingPiece& p = pieces_[i];
     p.world = o.transform().LocalToWorld();
     b.centre = Vec3(p.world[3]);
@@ -166,14 +256,7 @@ void RenderLists::ReadPlace(size_t i) {
 
 int RenderLists::Update() {
     // Renderers that moved, or whose parents did, are read again.
-    const std::vector<SceneObject*> moved = scene_.TakeWatchedMoves();
-    constexpr size_t kAhead = 4;
-    for (size_t k = 0; k < std::min(kAhead, moved.size()); ++k) PrefetchWalked(*moved[k]);
-    for (size_t k = 0; k < moved.size(); ++k) {
-        if (k + kAhead < moved.size()) PrefetchWalked(*moved[k + kAhead]);
-        SceneObject* o = moved[k];
-        if (!o->IsDestroyed()) NoteMovedSubtree(*o);
-    }
+    NoteMoves(scene_.TakeWatchedMoves());
     if (!pending_.empty()) {
         std::vector<MeshRenderer*>& list = taken_;
         list.swap(pending_);
@@ -210,7 +293,7 @@ int RenderLists::Update() {
             }
             // From now on a move of the piece or of anything above it is heard of (the whole way
             // up, as for moving renderers).
-            for (SceneObject* p = &o; p; p = p->parent()) p->reportMoves = true;
+            HearMoves(o);
             batcher_.Put(IdOf(*r), {o.transform().LocalToWorld(), r->shape, r->material, r->color, o.layer()});
         }
         list.clear();

@@ -6,13 +6,14 @@
 // physics' quiet moves included, or were switched on or off), never at every renderer.
 // Reach it with scene.System<RenderLists>().
 #include <cstdint>
-#include <vector>
-
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/SceneSystem.h"
 #include "platform/render/Material.h"
+#include "platform/render/MoveRecords.h"
 #include "platform/render/StaticBatcher.h"
 
 namespace tv {
@@ -83,11 +84,17 @@ private:
     void NoteSubtree(SceneObject& object);
     // The same below an object that moved: only where renderers were read (they mark their
     // object and its parents), the rest of the subtree cannot hold one that needs reading.
-    void NoteMovedSubtree(SceneObject& object);
+    // Each renderer queued is added to `found` too.
+    void NoteMovedSubtree(SceneObject& object, std::vector<MeshRenderer*>& found);
+    // The objects that moved since the last frame: their renderers queued, from their records
+    // when nothing but moves was noted since they were made, else by a walk.
+    void NoteMoves(const std::vector<SceneObject*>& moved);
     void NoteRenderersOf(SceneObject& object);
     // A renderer to read again; `placeOnly` when all that changed is where it is (a move of it
     // or a parent): then, unless something else is noted of it too, only its placement is read.
     void Queue(MeshRenderer& renderer, bool placeOnly);
+    // Marks `object` and every parent to report their moves (see SceneObject::reportMoves).
+    void HearMoves(SceneObject& object);
     // Its place in the moving list (added there if new).
     size_t AddMoving(MeshRenderer& r);
     void RemoveMoving(MeshRenderer& r);
@@ -95,6 +102,9 @@ private:
     // Its placement alone, for a renderer that moved and is otherwise as last read: whether it
     // shows, its layer and its look change only through notes that read it all again.
     void ReadPlace(size_t i);
+    // The same for the renderer at `i` on `object`, with its parents known to report moves.
+    void PlaceAt(size_t i, const SceneObject& object);
+    void PrefetchPlace(const MoveRecords::Entry& e) const;
 
     Scene& scene_;
     StaticBatcher batcher_{kChunkSize};
@@ -112,6 +122,13 @@ private:
     };
     std::vector<Kept> kept_;
     size_t shown_ = 0;
+    // What walks from moved objects found, and whether anything but a move was noted since
+    // (then they are forgotten at the next update, which makes none: the readings it makes may
+    // still mark objects a walk would go down).
+    MoveRecords records_;
+    bool recordsStale_ = false;
+    std::vector<MeshRenderer*> walked_;
+    std::vector<MoveRecords::Entry> entries_, places_;
 };
 
 }  // namespace tv

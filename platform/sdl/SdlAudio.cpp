@@ -40,8 +40,9 @@ void Mix(Scene& scene, size_t frames) {
     std::unordered_map<SoundSource*, Voice> next;
     for (const auto* entry : Listed<SoundSource>::All()) {
         SoundSource* s = entry->owner();
-        if (&s->scene() != &scene || s->object().IsDestroyed()) continue;
+        // Most are silent: asked first, that reads the source alone, not its object and scene.
         if (!s->IsPlaying() || !s->clip || s->clip->samples.empty()) continue;
+        if (&s->scene() != &scene || s->object().IsDestroyed()) continue;
         Voice v;
         auto old = d.voices.find(s);
         if (old != d.voices.end() && old->second.source.Get() == s && old->second.playCount == s->playCount()) {

@@ -171,6 +171,9 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
         tv::SceneObject* arm = nullptr;
         tv::SceneObject* other = nullptr;
         tv::SceneObject* body = nullptr;
+        // The falling body's model, and a second part of it.
+        tv::SceneObject* model = nullptr;
+        tv::SceneObject* part = nullptr;
         tv::MeshRenderer* armRenderer = nullptr;
     };
     const struct {
@@ -241,6 +244,57 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
              w.armRenderer->MarkChanged();
          },
          [](RenderListsTest&, World& w) { w.holder->transform().SetPosition({4, 0, 0}); }},
+        // The falling body has moved in every frame by the second change, so what is found
+        // below it has been kept: each of these changes what is there to find.
+        {"a part given a renderer under the falling body",
+         [](RenderListsTest&, World&) {},
+         [](RenderListsTest&, World& w) { w.part->AddComponent<tv::MeshRenderer>(); }},
+        {"a second renderer on the falling body's model",
+         [](RenderListsTest&, World&) {},
+         [](RenderListsTest&, World& w) { w.model->AddComponent<tv::MeshRenderer>().shape = tv::MeshShape::Sphere; }},
+        {"a part with a renderer made under the falling body",
+         [](RenderListsTest&, World&) {},
+         [](RenderListsTest& f, World& w) {
+             tv::SceneObject& extra = f.scene().CreateObject("Extra", w.model);
+             extra.transform().SetLocalPosition({0, 0, 1});
+             extra.AddComponent<tv::MeshRenderer>();
+         }},
+        {"a renderer moved under the falling body",
+         [](RenderListsTest&, World&) {},
+         [](RenderListsTest&, World& w) { w.arm->SetParent(w.model, false); }},
+        {"a part with a renderer moved from the falling body to a still holder",
+         [](RenderListsTest&, World& w) { w.part->AddComponent<tv::MeshRenderer>(); },
+         [](RenderListsTest&, World& w) { w.part->SetParent(w.holder); }},
+        {"a hidden part under the falling body shown",
+         [](RenderListsTest&, World& w) {
+             auto& r = w.part->AddComponent<tv::MeshRenderer>();
+             r.visible = false;
+             r.MarkChanged();
+         },
+         [](RenderListsTest&, World& w) {
+             auto* r = w.part->GetComponent<tv::MeshRenderer>();
+             r->visible = true;
+             r->MarkChanged();
+         }},
+        {"a part under the falling body switched off and on",
+         [](RenderListsTest&, World& w) { w.part->AddComponent<tv::MeshRenderer>(); },
+         [](RenderListsTest&, World& w) {
+             w.part->SetActive(false);
+             w.part->SetActive(true);
+         }},
+        {"a renderer below the falling body freed, its list place taken by another",
+         [](RenderListsTest& f, World& w) {
+             w.part->AddComponent<tv::MeshRenderer>();
+             f.scene().CreateObject("Late").AddComponent<tv::MeshRenderer>();
+         },
+         [](RenderListsTest& f, World& w) { f.scene().Destroy(*w.part); }},
+        {"a moving renderer below the falling body made static",
+         [](RenderListsTest&, World& w) { w.part->AddComponent<tv::MeshRenderer>(); },
+         [](RenderListsTest&, World& w) {
+             auto* r = w.part->GetComponent<tv::MeshRenderer>();
+             r->isStatic = true;
+             r->MarkChanged();
+         }},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -258,6 +312,9 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
         tv::SceneObject& model = scene().CreateObject("Model", w.body);
         model.transform().SetLocalPosition({0, 0.5f, 0});
         model.AddComponent<tv::MeshRenderer>();
+        w.model = &model;
+        w.part = &scene().CreateObject("Part", &model);
+        w.part->transform().SetLocalPosition({0.25f, 0.5f, 0});
         engine.RunFrame(1.0f / 60.0f);
         lists().Update();
         const tv::Vec3 bodyWas = model.transform().position();
@@ -273,9 +330,11 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
         }
         if (c.then) {
             c.then(*this, w);
-            engine.RunFrame(1.0f / 60.0f);
-            lists().Update();
-            EXPECT_TRUE(ReadingsAreFresh(lists())) << c.what << ", after the second change";
+            for (int frame = 0; frame < 3; ++frame) {
+                engine.RunFrame(1.0f / 60.0f);
+                lists().Update();
+                EXPECT_TRUE(ReadingsAreFresh(lists())) << c.what << ", frame " << frame + 1 << " after the second change";
+            }
         }
         EXPECT_LT(model.transform().position().y, bodyWas.y - 0.01f) << "the body falls meanwhile";
     }
