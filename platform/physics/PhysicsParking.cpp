@@ -146,7 +146,7 @@ void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, b
             ++i;
             continue;
         }
-        if (pass && pair.m_internalInfo1 && pass->Passes(*static_cast<const PairPassBy::Kept*>(pair.m_internalInfo1))) {
+        if (pass && pair.m_internalInfo1 && pass->Passes(*static_cast<PairPassBy::Kept*>(pair.m_internalInfo1))) {
             ++i;
             continue;
         }

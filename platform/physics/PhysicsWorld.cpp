@@ -604,6 +604,8 @@ void PhysicsWorld::Impl::RemoveBody(BodyState& b) {
 void PhysicsWorld::Impl::Rebuild(BodyState& b) {
     b.dirty = false;
     b.triggersPlaced = false;
+    // The sweeps' copies of the solids are taken again.
+    b.nearPieces.clear();
     RigidBody& rb = *b.rb;
     if (b.body && b.body->getBroadphaseHandle()) world.removeRigidBody(b.body.get());
     const Transform& t = rb.object().transform();
