@@ -413,10 +413,11 @@ void Scene::WakeFrameIdlers() {
     // Every one waiting here is due now: none waits more than the ring ahead.
     waking_.swap(due);
     for (Component* c : waking_) {
-        assert(c->frameIdleUntil_ == frameWalks_);
+        // Counting only while it would be called (FollowFrameIdle), so it is switched on as it is.
+        assert(c->frameIdleUntil_ == frameWalks_ && c->started_ && c->IsActive());
         c->frameIdle_ = Component::kNotFrameIdle;
         c->idle_ = false;
-        RefreshHooks(*c);
+        SetHooksOn(*c, true);
     }
     waking_.clear();
 }

@@ -332,6 +332,7 @@ void CompoundContactAlgorithm::Keep(PairPassBy::Kept::State state, const btColli
     kept_.boxLo = otherLo;
     kept_.boxHi = otherHi;
     kept_.boxPose = otherWrap->getWorldTransform();
+    kept_.outBy = 0;
     kept_.manifold = manifold;
     passBy_->Stepped(&kept_);
 }

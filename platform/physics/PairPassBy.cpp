@@ -13,7 +13,15 @@
 
 namespace tv {
 
-bool PairPassBy::Passes(const Kept& kept) {
+namespace {
+
+// Nearer than by this much is not trusted to stay out of reach, whatever rounding the closed
+// form carries.
+constexpr btScalar kSlack = 0.01f;
+
+}  // namespace
+
+bool PairPassBy::Passes(Kept& kept) {
     if (kept.state == Kept::State::Stepped || kept.staticsVersion != staticsVersion_) return false;
     const Core& core = Current(*kept.core);
     if (!core.usable || core.revision != kept.revision) return false;
@@ -38,11 +46,22 @@ bool PairPassBy::Passes(const Kept& kept) {
     // The closed-form step's (PieceContactAlgorithm::ClosedForm): out of reach, with a
     // manifold that holds nothing, is left unread.
     if (!core.shape) return false;
+    // An upright core's distance from the box is its centre's, whatever its turn about the
+    // vertical, and changes no faster than the centre moves.
+    btScalar halfHeight = 0;
+    if (kept.outBy > kSlack && kept.outShape == core.shape && UprightSweep::CoreOf(*core.shape, core.pose, halfHeight) &&
+        (core.pose.getOrigin() - kept.outAt).length2() < (kept.outBy - kSlack) * (kept.outBy - kSlack)) {
+        ++passed;
+        return true;
+    }
     UprightSweep::Contact contact;
     if (!UprightSweep::Closest(*core.shape, core.pose, *kept.box, kept.boxPose, contact) ||
         contact.distance <= kept.reach) {
         return false;
     }
+    kept.outAt = core.pose.getOrigin();
+    kept.outBy = contact.distance - kept.reach;
+    kept.outShape = core.shape;
     ++passed;
     return true;
 }

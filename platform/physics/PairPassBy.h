@@ -58,6 +58,12 @@ public:
         Core* core = nullptr;
         const btBoxShape* box = nullptr;
         btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+        // Empty: how far out of reach the closed form last put the core (none yet: not above
+        // zero), of what shape and where it stood then. While it stays nearer than that to
+        // where it stood it stays out of reach, and the walk needs no closed form.
+        btVector3 outAt{0, 0, 0};
+        btScalar outBy = 0;
+        const btConvexShape* outShape = nullptr;
         btTransform boxPose = btTransform::getIdentity();
         // A pair stepped (holding points) keeps its manifold here, so the walk can ask for its
         // memory a little ahead; only ever prefetched, never read through.
@@ -85,8 +91,9 @@ public:
     bool walking() const { return walking_; }
     uint32_t staticsVersion() const { return staticsVersion_; }
 
-    // Whether a pair that kept `kept` may be passed by in this walk.
-    bool Passes(const Kept& kept);
+    // Whether a pair that kept `kept` may be passed by in this walk (which may note in it how
+    // far out of reach it is).
+    bool Passes(Kept& kept);
 
     // The pair being stepped kept what `kept` holds (or nothing, null); the walk takes it after
     // the pair's step and marks the pair with it.

@@ -14,6 +14,8 @@
 #include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/BoxIndex.h"
 #include "platform/physics/CompoundContactAlgorithm.h"
+#include "platform/physics/ContactSolver.h"
+#include "platform/physics/IslandSolve.h"
 #include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PhysicsHeap.h"
@@ -93,6 +95,11 @@ struct ColliderState {
 // The statics in a box of cells around a body's recent move sweeps, so sweeps that stay inside
 // it read them from here instead of looking each cell up again or walking the rays' tree.
 struct NearPieces {
+    // Its solid as the sweeps read it, copied when the body's solids are first swept after it
+    // was built (Rebuild drops these), so a sweep reads neither the list of solids nor the
+    // solid's state: the shape (none when it is not convex) and its pose in the body.
+    const btConvexShape* cast = nullptr;
+    btTransform local = btTransform::getIdentity();
     PieceGrid::Cell lo{0, 0, 0}, hi{-1, -1, -1};
     // The statics' version when they were gathered; a static placed, moved, taken or put on
     // another layer since voids them.
@@ -107,8 +114,13 @@ struct NearPieces {
         uint32_t layerBit = 0;
         bool trigger = false;
     };
-    // The unit pieces' cells, apart from the rest so a sweep skims them alone; one entry each.
-    std::vector<PieceGrid::Cell> cells;
+    // The unit pieces by column (x, then z), each column's from the bottom up, over the columns
+    // the pieces found span, from `columnsLo` to `columnsHi` (x and z): those of the n-th column
+    // are from columns[n] to columns[n + 1]. A sweep reads only its own columns; the heights of
+    // the pieces' cells are apart from the rest so it skims them alone.
+    std::array<int, 2> columnsLo{1, 1}, columnsHi{0, 0};
+    std::vector<uint32_t> columns;
+    std::vector<int> heights;
     std::vector<Entry> pieces;
     // The other statics whose boxes reach into the cells (from the rays' tree), with their boxes
     // as that tree holds them.
@@ -299,6 +311,11 @@ struct RestingBodiesWorld : btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    // The islands and their solve as Bullet's, read with fewer misses (see IslandSolve).
+    void solveConstraints(btContactSolverInfo& info) override;
+    IslandSolve islandSolve;
+    // Off, the islands are Bullet's own pass (to compare runs with it and without).
+    bool quickSolve = true;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -369,6 +386,8 @@ struct PhysicsWorld::Impl {
     // The statics in the cells from `lo` to `hi`, some from around them too, from `near` when
     // it still holds them.
     const NearPieces& PiecesNear(NearPieces& near, const PieceGrid::Cell& lo, const PieceGrid::Cell& hi);
+    // Scratch of PiecesNear: the pieces in the order the grid hands them over.
+    std::vector<ColliderState*> nearGathered;
     void PostStep(BodyState& b);
     // Parking (PhysicsWorld.cpp; see RestingBodiesWorld). Bodies not parked, in registration
     // order, rebuilt when parking or registration changed them.
@@ -428,7 +447,7 @@ struct PhysicsWorld::Impl {
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
     RestingBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     RestingBodiesWorld world;
     PairFilter filter;
     ShapeCache shapes;

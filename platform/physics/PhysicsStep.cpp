@@ -93,7 +93,8 @@ const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGr
     bool holds = near.staticsVersion == staticsVersion;
     for (int i = 0; i < 3 && holds; ++i) holds = near.lo[i] <= lo[i] && hi[i] <= near.hi[i];
     if (holds) return near;
-    near.cells.clear();
+    near.columns.clear();
+    near.heights.clear();
     near.pieces.clear();
     near.staticBoxes.clear();
     near.statics.clear();
@@ -104,10 +105,40 @@ const NearPieces& PhysicsWorld::Impl::PiecesNear(NearPieces& near, const PieceGr
     }
     // Cell centres as the box's corners: exactly the cells of the range.
     const Vec3 from(near.lo[0], near.lo[1], near.lo[2]), to(near.hi[0], near.hi[1], near.hi[2]);
-    grid.ForEachIn(from, to, [&near](ColliderState& s) {
-        near.cells.push_back(s.gridCell);
-        near.pieces.push_back(EntryOf(s));
-    });
+    std::vector<ColliderState*>& found = nearGathered;
+    found.clear();
+    grid.ForEachIn(from, to, [&found](ColliderState& s) { found.push_back(&s); });
+    near.columnsLo = {1, 1};
+    near.columnsHi = {0, 0};
+    if (!found.empty()) {
+        near.columnsLo = {found.front()->gridCell[0], found.front()->gridCell[2]};
+        near.columnsHi = near.columnsLo;
+        for (const ColliderState* s : found) {
+            for (int i : {0, 1}) {
+                near.columnsLo[i] = std::min(near.columnsLo[i], s->gridCell[2 * i]);
+                near.columnsHi[i] = std::max(near.columnsHi[i], s->gridCell[2 * i]);
+            }
+        }
+        // Sorted by column, keeping the grid's order (upwards) within each.
+        const int64_t depth = int64_t{near.columnsHi[1]} - near.columnsLo[1] + 1;
+        const int64_t count = (int64_t{near.columnsHi[0]} - near.columnsLo[0] + 1) * depth;
+        auto columnOf = [&](const ColliderState& s) {
+            return static_cast<size_t>((int64_t{s.gridCell[0]} - near.columnsLo[0]) * depth + (int64_t{s.gridCell[2]} - near.columnsLo[1]));
+        };
+        near.columns.assign(static_cast<size_t>(count) + 1, 0);
+        for (const ColliderState* s : found) ++near.columns[columnOf(*s) + 1];
+        for (size_t c = 1; c < near.columns.size(); ++c) near.columns[c] += near.columns[c - 1];
+        near.heights.resize(found.size());
+        near.pieces.resize(found.size());
+        // Each column's start serves as its cursor, then is put back from the one before.
+        for (ColliderState* s : found) {
+            const uint32_t at = near.columns[columnOf(*s)]++;
+            near.heights[at] = s->gridCell[1];
+            near.pieces[at] = EntryOf(*s);
+        }
+        for (size_t c = near.columns.size() - 1; c > 0; --c) near.columns[c] = near.columns[c - 1];
+        near.columns[0] = 0;
+    }
     // The other statics reaching into the cells themselves, with room for rounding: a sweep whose
     // box lies in these cells can meet no other.
     if (rayStatics.m_root) {
@@ -129,16 +160,22 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
     if (length < 1e-6f) return 1;
     btScalar fraction = 1;
     const btVector3 lift(0, kSweepLift, 0);
-    if (b.nearPieces.size() != b.solids.size()) b.nearPieces.assign(b.solids.size(), NearPieces{});
-    for (size_t solid = 0; solid < b.solids.size(); ++solid) {
-        const ColliderState* s = b.solids[solid];
-        if (!s->shape->isConvex()) continue;
-        btTransform from = pose * s->local;
+    if (b.nearPieces.size() != b.solids.size()) {
+        b.nearPieces.assign(b.solids.size(), NearPieces{});
+        for (size_t solid = 0; solid < b.solids.size(); ++solid) {
+            const ColliderState& s = *b.solids[solid];
+            if (s.shape->isConvex()) b.nearPieces[solid].cast = static_cast<const btConvexShape*>(s.shape);
+            b.nearPieces[solid].local = s.local;
+        }
+    }
+    for (NearPieces& mine : b.nearPieces) {
+        if (!mine.cast) continue;
+        btTransform from = pose * mine.local;
         from.setOrigin(from.getOrigin() + lift);
         btTransform to = from;
         to.setOrigin(from.getOrigin() + delta);
         MoveSweep sweep(*this, b, delta / length);
-        const auto* cast = static_cast<const btConvexShape*>(s->shape);
+        const btConvexShape* cast = mine.cast;
         // The candidates near the sweep, found without walking the broadphase: unit pieces in
         // the cells it touches, other statics from the rays' tree, and the bodies.
         btVector3 lo, hi, lo2, hi2;
@@ -157,8 +194,9 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             first[i] = static_cast<int>(std::floor(lo[i] + 0.5f));
             last[i] = static_cast<int>(std::floor(hi[i] + 0.5f));
         }
-        const NearPieces& near = PiecesNear(b.nearPieces[solid], first, last);
-        PrefetchBytes(near.cells.data(), near.cells.size() * sizeof(PieceGrid::Cell));
+        const NearPieces& near = PiecesNear(mine, first, last);
+        PrefetchBytes(near.columns.data(), near.columns.size() * sizeof(uint32_t));
+        PrefetchBytes(near.heights.data(), near.heights.size() * sizeof(int));
         PrefetchBytes(near.staticBoxes.data(), near.staticBoxes.size() * sizeof(btDbvtVolume));
         // An upright capsule or ball meets unit pieces in closed form; anything else, or a
         // start already inside a piece, goes through Bullet's sweep.
@@ -180,7 +218,8 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             if (hit.fraction < sweep.m_closestHitFraction) sweep.AddStaticHit(e, hit);
         };
         // The pieces of the cells the sweep's box touches, picked out before any is met so the
-        // reads of their entries, apart in memory, are under way together; met in their order.
+        // reads of their entries, apart in memory, are under way together. The nearest hit is
+        // the same in any order.
         constexpr size_t kPicked = 32;
         uint32_t picked[kPicked];
         size_t count = 0;
@@ -192,14 +231,20 @@ btScalar PhysicsWorld::Impl::FreeFraction(BodyState& b, const btTransform& pose,
             }
             count = 0;
         };
-        for (size_t i = 0; i < near.cells.size(); ++i) {
-            const PieceGrid::Cell& c = near.cells[i];
-            if (c[0] < first[0] || c[0] > last[0] || c[1] < first[1] || c[1] > last[1] || c[2] < first[2] || c[2] > last[2]) {
-                continue;
+        // Only the sweep's own columns, as far as any piece stands in them.
+        const int x0 = std::max(first[0], near.columnsLo[0]), x1 = std::min(last[0], near.columnsHi[0]);
+        const int z0 = std::max(first[2], near.columnsLo[1]), z1 = std::min(last[2], near.columnsHi[1]);
+        const int64_t depth = int64_t{near.columnsHi[1]} - near.columnsLo[1] + 1;
+        for (int x = x0; x <= x1 && z0 <= z1; ++x) {
+            const uint32_t* column = &near.columns[static_cast<size_t>((int64_t{x} - near.columnsLo[0]) * depth + (z0 - near.columnsLo[1]))];
+            for (int z = z0; z <= z1; ++z, ++column) {
+                for (uint32_t i = column[0]; i < column[1]; ++i) {
+                    if (near.heights[i] < first[1] || near.heights[i] > last[1]) continue;
+                    __builtin_prefetch(&near.pieces[i]);
+                    picked[count++] = i;
+                    if (count == kPicked) meetPicked();
+                }
             }
-            __builtin_prefetch(&near.pieces[i]);
-            picked[count++] = static_cast<uint32_t>(i);
-            if (count == kPicked) meetPicked();
         }
         meetPicked();
         // Other statics whose boxes the sweep's box meets: boxes standing upright (scattered

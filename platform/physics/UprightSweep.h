@@ -81,9 +81,10 @@ public:
     static bool Closest(const btConvexShape& shape, const btTransform& pose, const btBoxShape& box,
                         const btTransform& boxPose, Contact& out);
 
-private:
     // The half length of an upright capsule's core or a ball's (zero); false for other shapes.
     static bool CoreOf(const btConvexShape& shape, const btTransform& pose, btScalar& halfHeight);
+
+private:
     // The piece without its spin.
     static Piece Posed(const btBoxShape& box, const btTransform& pose);
     // The cores' distance with the moving core at `centre`, and its direction; false when the

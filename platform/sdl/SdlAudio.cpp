@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioSettings.h"
+#include "platform/audio/MixedSample.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -40,8 +41,9 @@ void Mix(Scene& scene, size_t frames) {
     std::unordered_map<SoundSource*, Voice> next;
     for (const auto* entry : Listed<SoundSource>::All()) {
         SoundSource* s = entry->owner();
-        if (&s->scene() != &scene || s->object().IsDestroyed()) continue;
+        // Most are silent: asked first, that reads the source alone, not its object and scene.
         if (!s->IsPlaying() || !s->clip || s->clip->samples.empty()) continue;
+        if (&s->scene() != &scene || s->object().IsDestroyed()) continue;
         Voice v;
         auto old = d.voices.find(s);
         if (old != d.voices.end() && old->second.source.Get() == s && old->second.playCount == s->playCount()) {
@@ -65,12 +67,7 @@ void Mix(Scene& scene, size_t frames) {
     }
     d.voices = std::move(next);
     d.out.resize(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        // Many loud sources at once: soften rather than wrap around.
-        const float x = d.mix[i];
-        const float soft = std::abs(x) < 0.8f ? x : std::copysign(0.8f + 0.2f * std::tanh((std::abs(x) - 0.8f) / 0.2f), x);
-        d.out[i] = static_cast<int16_t>(std::lround(std::clamp(soft, -1.0f, 1.0f) * 32767.0f));
-    }
+    for (size_t i = 0; i < frames; ++i) d.out[i] = MixedSample(d.mix[i]);
 }
 }  // namespace
 

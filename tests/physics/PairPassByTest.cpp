@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <btBulletCollisionCommon.h>
+
 #include "physics/PhysicsFixture.h"
+#include "platform/physics/UprightSweep.h"
 
 namespace tvtest {
 namespace {
@@ -78,6 +82,7 @@ protected:
     // Each walker a step along a loop of its own that crosses the step, the wall, the rock or
     // the pad.
     void Walk(int step) {
+        if (step >= restFrom && step < restTo) return;
         for (size_t i = 0; i < walkers.size(); ++i) {
             tv::SceneObject* o = scene().Find(walkers[i]);
             if (!o) continue;
@@ -113,6 +118,7 @@ protected:
         events.clear();
         walkers.clear();
         world().SetPassingPairsBy(passing);
+        world().SetParking(parking);
         Build();
         Run run;
         for (int i = 0; i < steps; ++i) {
@@ -126,6 +132,9 @@ protected:
     }
 
     std::vector<std::string> walkers;
+    // Steps the walkers stand still in; whether bodies asleep are parked.
+    int restFrom = -1, restTo = -1;
+    bool parking = true;
 };
 
 struct Case {
@@ -197,6 +206,65 @@ TEST_F(PairPassByTest, PairsPassedByLeaveEveryRunAsSteppingEveryPairDoes) {
             }
         }
     }
+}
+
+// Bodies asleep on pieces and not parked have pairs that are marked but that the near callback
+// passes by, both sides being at rest; the walk must pass them by too, and the bodies, woken
+// again, must walk on as they would have.
+TEST_F(PairPassByTest, BodiesAsleepAndNotParkedWalkOnAsSteppingEveryPairDoes) {
+    parking = false;
+    restFrom = 20;
+    restTo = 200;
+    // Most fall asleep while they stand.
+    int asleep = 0;
+    const Run stepping = Play(false, 190, [&] {
+        for (const std::string& name : walkers) asleep += scene().Find(name)->GetComponent<tv::RigidBody>()->IsSleeping();
+    }, 260);
+    EXPECT_GE(asleep, 3);
+    const Run passing = Play(true, -1, [] {}, 260);
+    EXPECT_GT(passing.passed, 300u);
+    ASSERT_EQ(passing.frames.size(), stepping.frames.size());
+    for (size_t i = 0; i < passing.frames.size(); ++i) ASSERT_TRUE(passing.frames[i] == stepping.frames[i]) << "step " << i + 1;
+}
+
+// A pair found out of reach is passed by, without the closed form, while its upright core stays
+// nearer to where it was than it was out of reach (less a slack): that must never pass by a
+// pair the closed form would put in reach. Upright capsules and balls turned about the vertical,
+// about unit pieces and a rock turned about the vertical, moved up to the whole allowance.
+TEST(PairPassByBoundTest, ACoreMovedLessThanItWasOutOfReachIsStillOutOfReach) {
+    constexpr btScalar kReach = 0.02f;
+    constexpr btScalar kSlack = 0.01f;
+    btCapsuleShape walker(0.5f, 0.6f);
+    btSphereShape ball(0.3f);
+    btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+    btBoxShape rock(btVector3(0.6f, 0.45f, 0.4f));
+    const btTransform unitPose(btQuaternion::getIdentity(), btVector3(3.0f, 0.5f, -2.0f));
+    const btTransform rockPose(btQuaternion(btVector3(0, 1, 0), 0.7f), btVector3(-1.0f, 0.45f, 4.0f));
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unitRange(-1.0f, 1.0f), turn(0.0f, 6.2831853f);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const btConvexShape& shape = i % 2 ? static_cast<const btConvexShape&>(walker) : ball;
+        const btBoxShape& box = i % 3 ? unit : rock;
+        const btTransform& boxPose = i % 3 ? unitPose : rockPose;
+        const btVector3 offset(2.0f * unitRange(rng), 2.0f * unitRange(rng), 2.0f * unitRange(rng));
+        const btTransform from(btQuaternion(btVector3(0, 1, 0), turn(rng)), boxPose.getOrigin() + offset);
+        tv::UprightSweep::Contact before;
+        if (!tv::UprightSweep::Closest(shape, from, box, boxPose, before) || before.distance <= kReach) continue;
+        const btScalar allowance = before.distance - kReach - kSlack;
+        if (allowance <= 0) continue;
+        btVector3 move(unitRange(rng), unitRange(rng), unitRange(rng));
+        if (move.length2() < 1e-6f) continue;
+        // Anywhere inside the allowance, most often right at its edge.
+        const btScalar by = i % 4 ? btScalar(0.999f) : std::fabs(unitRange(rng));
+        move *= allowance * by / move.length();
+        const btTransform to(btQuaternion(btVector3(0, 1, 0), turn(rng)), from.getOrigin() + move);
+        tv::UprightSweep::Contact after;
+        ASSERT_TRUE(tv::UprightSweep::Closest(shape, to, box, boxPose, after)) << "case " << i;
+        EXPECT_GT(after.distance, kReach) << "case " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 5000);
 }
 
 }  // namespace

@@ -232,6 +232,51 @@ TEST_F(RigidBodyTest, AWalkerStridingIntoAWallOnePieceThickStopsAtItAndSlidesPas
     }
 }
 
+TEST_F(RigidBodyTest, AWalkerWhoseColliderChangesAfterItsFirstMovesMeetsAWallWithItsNewShape) {
+    // A walker strides about in the open first, so its moves have swept the collider as it was;
+    // then its collider is made wider, set forward or put back, and it walks at a wall whose
+    // near face is at x 3.5: it stops where its collider as it is now meets the face.
+    struct Case {
+        const char* name;
+        float radius;
+        float forward;  // the collider's centre ahead of the body's origin
+        float stop;     // where the body's origin stops
+    };
+    const Case cases[] = {{"as it was", 0.5f, 0.0f, 3.0f},
+                          {"wider", 0.8f, 0.0f, 2.7f},
+                          {"narrower", 0.3f, 0.0f, 3.2f},
+                          {"set forward", 0.5f, 0.4f, 2.6f},
+                          {"wider and set back", 0.7f, -0.5f, 3.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.SetScene(std::make_unique<tv::Scene>("test"));
+        for (int x = -4; x <= 5; ++x) {
+            for (int z = -2; z <= 2; ++z) Block("g", {float(x), 0, float(z)}, 11);
+        }
+        for (int z = -2; z <= 2; ++z) {
+            for (int y = 1; y <= 3; ++y) Block("wall", {4.0f, float(y), float(z)}, 11);
+        }
+        tv::SceneObject& mob = Object("mob", {-1.0f, 2.0f, 0}, 16);
+        auto& capsule = mob.AddComponent<tv::CapsuleCollider>();
+        capsule.height = 2.0f;
+        auto& rb = mob.AddComponent<tv::RigidBody>();
+        rb.freezeRotation = true;
+        Steps(30);
+        for (int i = 0; i < 10; ++i) {
+            rb.MovePosition(rb.position() + Vec3(i < 5 ? -0.05f : 0.05f, 0, 0));
+            Steps(1);
+        }
+        capsule.radius = c.radius;
+        capsule.center = Vec3(c.forward, 0, 0);
+        capsule.Refresh();
+        for (int i = 0; i < 40; ++i) {
+            rb.MovePosition(rb.position() + Vec3(0.15f, 0, 0));
+            Steps(1);
+        }
+        EXPECT_NEAR(rb.position().x, c.stop, 0.03f);
+    }
+}
+
 TEST_F(RigidBodyTest, PiecesLaidRowByRowIntoALargeWorldAllHoldAndOneTakenOutLetsABallThrough) {
     // 71 x 71 unit pieces, top at y 0, laid a row per sync as building lays them: the resting
     // tree takes them in one by one and is built again as a whole once it is large.
