@@ -14,6 +14,8 @@
 #include "platform/physics/BoxContactAlgorithm.h"
 #include "platform/physics/BoxIndex.h"
 #include "platform/physics/CompoundContactAlgorithm.h"
+#include "platform/physics/ContactSolver.h"
+#include "platform/physics/IslandSolve.h"
 #include "platform/physics/PairPassBy.h"
 #include "platform/physics/PieceContactAlgorithm.h"
 #include "platform/physics/PhysicsHeap.h"
@@ -309,6 +311,11 @@ struct RestingBodiesWorld : btDiscreteDynamicsWorld {
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
     void removeCollisionObject(btCollisionObject* object) override;
+    // The islands and their solve as Bullet's, read with fewer misses (see IslandSolve).
+    void solveConstraints(btContactSolverInfo& info) override;
+    IslandSolve islandSolve;
+    // Off, the islands are Bullet's own pass (to compare runs with it and without).
+    bool quickSolve = true;
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -440,7 +447,7 @@ struct PhysicsWorld::Impl {
     ParkingDispatcher dispatcher;
     ParkingPairCache pairCache;
     RestingBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    ContactSolver solver;
     RestingBodiesWorld world;
     PairFilter filter;
     ShapeCache shapes;

@@ -102,6 +102,14 @@ void RestingBodiesWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
+void RestingBodiesWorld::solveConstraints(btContactSolverInfo& info) {
+    if (!quickSolve || !IslandSolve::Applies(*this, *m_islandManager, m_constraints.size(), info)) {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        return;
+    }
+    islandSolve.Solve(*this, *m_islandManager, *m_constraintSolver, info, getDebugDrawer());
+}
+
 // ---- Impl ----
 
 namespace {
@@ -1124,6 +1132,13 @@ void PhysicsWorld::SetParking(bool on) {
 uint64_t PhysicsWorld::pairsPassedBy() const { return impl_->passBy.passed; }
 
 void PhysicsWorld::SetPassingPairsBy(bool on) { impl_->passBy.on = on; }
+
+void PhysicsWorld::SetQuickSolve(bool on) {
+    impl_->world.quickSolve = on;
+    impl_->solver.reading = on;
+}
+
+uint64_t PhysicsWorld::solveOrdersKept() const { return impl_->world.islandSolve.ordersKept(); }
 
 size_t PhysicsWorld::bodyCount() const {
     return std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const BodyState* b) { return b->inWorld; });

@@ -65,6 +65,11 @@ public:
     // with it against one without); how many were so far.
     uint64_t pairsPassedBy() const;
     void SetPassingPairsBy(bool on);
+    // The islands and the solver's setup read Bullet's objects in fewer, earlier reads (see
+    // IslandSolve and ContactSolver), unless switched off (to compare a run with them against
+    // Bullet's own); how many steps so far reused the order of the step before.
+    void SetQuickSolve(bool on);
+    uint64_t solveOrdersKept() const;
 
     // Brings the world up to date with the scene: new and changed colliders and bodies, and
     // transforms set since. Steps and queries call it themselves.

@@ -1,0 +1,218 @@
+#include "platform/physics/IslandSolve.h"
+
+#include <cstddef>
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
+#include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
+
+#include "platform/core/Prefetch.h"
+
+namespace tv {
+
+namespace {
+
+// Where the fields the walk reads lie in a collision object: its flags, island and activation
+// state, read together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+struct ObjectFields : btCollisionObject {
+    static size_t First() { return offsetof(ObjectFields, m_collisionFlags); }
+    static size_t Last() { return offsetof(ObjectFields, m_activationState1) + sizeof(int); }
+};
+#pragma GCC diagnostic pop
+
+// How many manifolds ahead of the walk their memory is asked for, and their objects'.
+constexpr int kManifoldAhead = 8;
+constexpr int kObjectsAhead = 4;
+
+// The manifold's objects and count sit at its end, after its points.
+[[gnu::always_inline]] inline void PrefetchManifoldTail(const btPersistentManifold* m) {
+    const char* p = reinterpret_cast<const char*>(m);
+    PrefetchBytes(p + sizeof(btPersistentManifold) - 48, 48);
+}
+
+[[gnu::always_inline]] inline void PrefetchObjectState(const btCollisionObject* o) {
+    if (!o) return;
+    const char* p = reinterpret_cast<const char*>(o);
+    PrefetchBytes(p + ObjectFields::First(), ObjectFields::Last() - ObjectFields::First());
+}
+
+// Bullet's island of a manifold (btSimulationIslandManager's getIslandId).
+int IslandOf(const btCollisionObject* o0, const btCollisionObject* o1) {
+    return o0->getIslandTag() >= 0 ? o0->getIslandTag() : o1->getIslandTag();
+}
+
+// A manifold's place and island, sorted by Bullet's quicksort as it sorts the manifolds.
+struct Keyed {
+    int island;
+    int at;
+};
+struct ByIsland {
+    bool operator()(const Keyed& a, const Keyed& b) const { return a.island < b.island; }
+};
+
+}  // namespace
+
+bool IslandSolve::Applies(btCollisionWorld& world, btSimulationIslandManager& islands, int joints,
+                          const btContactSolverInfo& info) {
+    return joints == 0 && islands.getSplitIslands() && !world.getDispatchInfo().m_deterministicOverlappingPairs &&
+           info.m_minimumSolverBatchSize > 1;
+}
+
+void IslandSolve::SortByIsland(const std::vector<int>& islands, std::vector<int>& order) {
+    // Bullet's own template, so the sort compares and swaps exactly as it does on the manifolds.
+    btAlignedObjectArray<Keyed> keyed;
+    keyed.resize(static_cast<int>(islands.size()));
+    for (int i = 0; i < keyed.size(); ++i) keyed[i] = {islands[static_cast<size_t>(i)], i};
+    keyed.quickSort(ByIsland());
+    order.resize(islands.size());
+    for (int i = 0; i < keyed.size(); ++i) order[static_cast<size_t>(i)] = keyed[i].at;
+}
+
+void IslandSolve::Build(btCollisionWorld& world, btSimulationIslandManager& islands) {
+    // As btSimulationIslandManager::buildIslands (Bullet 3.24) with its islands split: islands
+    // all asleep are put to sleep, the others woken from sleep; then the manifolds with an
+    // object not asleep are kept if they answer contacts, kinematic objects waking the other.
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    btUnionFind& uf = islands.getUnionFind();
+    uf.sortIslands();
+    const int count = uf.getNumElements();
+    for (int start = 0, end = 0; start < count; start = end) {
+        const int island = uf.getElement(start).m_id;
+        for (end = start + 1; end < count && uf.getElement(end).m_id == island; ++end) {
+        }
+        bool allSleeping = true;
+        for (int i = start; i < end && allSleeping; ++i) {
+            const btCollisionObject* o = objects[uf.getElement(i).m_sz];
+            if (o->getIslandTag() == island &&
+                (o->getActivationState() == ACTIVE_TAG || o->getActivationState() == DISABLE_DEACTIVATION)) {
+                allSleeping = false;
+            }
+        }
+        for (int i = start; i < end; ++i) {
+            btCollisionObject* o = objects[uf.getElement(i).m_sz];
+            if (o->getIslandTag() != island) continue;
+            if (allSleeping) {
+                o->setActivationState(ISLAND_SLEEPING);
+            } else if (o->getActivationState() == ISLAND_SLEEPING) {
+                o->setActivationState(WANTS_DEACTIVATION);
+                o->setDeactivationTime(0.f);
+            }
+        }
+    }
+
+    kept_.clear();
+    keptIslands_.clear();
+    btDispatcher* dispatcher = world.getDispatcher();
+    const int manifolds = dispatcher->getNumManifolds();
+    btPersistentManifold** all = manifolds > 0 ? dispatcher->getInternalManifoldPointer() : nullptr;
+    for (int i = 0; i < manifolds && i < kManifoldAhead; ++i) PrefetchManifoldTail(all[i]);
+    for (int i = 0; i < manifolds && i < kObjectsAhead; ++i) {
+        PrefetchObjectState(all[i]->getBody0());
+        PrefetchObjectState(all[i]->getBody1());
+    }
+    for (int i = 0; i < manifolds; ++i) {
+        if (i + kManifoldAhead < manifolds) PrefetchManifoldTail(all[i + kManifoldAhead]);
+        if (i + kObjectsAhead < manifolds) {
+            PrefetchObjectState(all[i + kObjectsAhead]->getBody0());
+            PrefetchObjectState(all[i + kObjectsAhead]->getBody1());
+        }
+        btPersistentManifold* m = all[i];
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (!((o0 && o0->getActivationState() != ISLAND_SLEEPING) ||
+              (o1 && o1->getActivationState() != ISLAND_SLEEPING))) {
+            continue;
+        }
+        if (o0->isKinematicObject() && o0->getActivationState() != ISLAND_SLEEPING && o0->hasContactResponse()) {
+            o1->activate();
+        }
+        if (o1->isKinematicObject() && o1->getActivationState() != ISLAND_SLEEPING && o1->hasContactResponse()) {
+            o0->activate();
+        }
+        if (dispatcher->needsResponse(o0, o1)) {
+            kept_.push_back(m);
+            keptIslands_.push_back(IslandOf(o0, o1));
+        }
+    }
+}
+
+void IslandSolve::Order() {
+    if (keptIslands_.size() > 1 && keptIslands_ == orderedFor_) {
+        ++ordersKept_;
+        return;
+    }
+    if (keptIslands_.size() > 1) {
+        SortByIsland(keptIslands_, order_);
+    } else {
+        order_.assign(keptIslands_.size(), 0);
+    }
+    orderedFor_ = keptIslands_;
+}
+
+void IslandSolve::SolveBatch(btConstraintSolver& solver, btContactSolverInfo& info, btIDebugDraw* draw,
+                             btDispatcher* dispatcher) {
+    // As the dynamics world's batching of islands: one solver call for what was gathered.
+    btCollisionObject** bodies = batchBodies_.size() ? &batchBodies_[0] : nullptr;
+    btPersistentManifold** manifolds = batchManifolds_.size() ? &batchManifolds_[0] : nullptr;
+    solver.solveGroup(bodies, batchBodies_.size(), manifolds, batchManifolds_.size(), nullptr, 0, info, draw,
+                      dispatcher);
+    batchBodies_.resize(0);
+    batchManifolds_.resize(0);
+}
+
+void IslandSolve::Solve(btCollisionWorld& world, btSimulationIslandManager& islands, btConstraintSolver& solver,
+                        btContactSolverInfo& info, btIDebugDraw* draw) {
+    btDispatcher* dispatcher = world.getDispatcher();
+    solver.prepareSolve(world.getNumCollisionObjects(), dispatcher->getNumManifolds());
+    batchBodies_.resize(0);
+    batchManifolds_.resize(0);
+    Build(world, islands);
+    Order();
+
+    // As btSimulationIslandManager::processIslands (Bullet 3.24): each island's bodies, and its
+    // manifolds from the sorted run, go to the solver unless the whole island is asleep; the
+    // world gathers islands until their manifolds exceed the batch size.
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    btUnionFind& uf = islands.getUnionFind();
+    const int count = uf.getNumElements();
+    const int manifolds = static_cast<int>(kept_.size());
+    auto islandAt = [&](int sorted) { return keptIslands_[static_cast<size_t>(order_[static_cast<size_t>(sorted)])]; };
+    int startManifold = 0;
+    int endManifold = 1;
+    for (int start = 0, end = 0; start < count; start = end) {
+        const int island = uf.getElement(start).m_id;
+        const int bodiesBefore = batchBodies_.size();
+        bool sleeping = true;
+        for (end = start; end < count && uf.getElement(end).m_id == island; ++end) {
+            btCollisionObject* o = objects[uf.getElement(end).m_sz];
+            batchBodies_.push_back(o);
+            if (o->isActive()) sleeping = false;
+        }
+        int islandManifolds = 0;
+        if (startManifold < manifolds && islandAt(startManifold) == island) {
+            for (endManifold = startManifold + 1; endManifold < manifolds && islandAt(endManifold) == island;
+                 ++endManifold) {
+            }
+            islandManifolds = endManifold - startManifold;
+        }
+        if (sleeping) {
+            batchBodies_.resize(bodiesBefore);
+        } else {
+            for (int k = startManifold; k < startManifold + islandManifolds; ++k) {
+                batchManifolds_.push_back(kept_[static_cast<size_t>(order_[static_cast<size_t>(k)])]);
+            }
+            if (batchManifolds_.size() > info.m_minimumSolverBatchSize) SolveBatch(solver, info, draw, dispatcher);
+        }
+        if (islandManifolds) startManifold = endManifold;
+    }
+    SolveBatch(solver, info, draw, dispatcher);
+    solver.allSolved(info, draw);
+}
+
+}  // namespace tv
