@@ -124,6 +124,37 @@ constexpr int kFetchAhead = 8;
     PrefetchBytes(pair.m_pProxy1->m_clientObject, sizeof(btCollisionObject));
 }
 
+// A marked pair not passed by is a body's CompoundContactAlgorithm and a still box. What the
+// near callback and Bullet's default one do with such a pair in the common case, with its
+// checks in their order: neither a body that answers contacts with another, nor both asleep,
+// nor layers apart, nor an object set not to collide with the other, and a discrete step; then
+// the algorithm's step, called straight. Any other case is left to the callbacks (false), with
+// nothing done yet.
+bool StepMarked(btBroadphasePair& pair, btDispatcher* dispatcher, const btDispatcherInfo& info) {
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const int f0 = o0->getCollisionFlags();
+    const int f1 = o1->getCollisionFlags();
+    constexpr int kStill = btCollisionObject::CF_STATIC_OBJECT;
+    constexpr int kMoved = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    // One side scenery (so the two are not bodies that join an island or wake each other).
+    if (!((f0 & kStill) && !(f0 & kMoved)) && !((f1 & kStill) && !(f1 & kMoved))) return false;
+    if (!o0->isActive() && !o1->isActive()) return false;
+    const auto* h0 = static_cast<const Handle*>(o0->getUserPointer());
+    const auto* h1 = static_cast<const Handle*>(o1->getUserPointer());
+    const auto& layers = static_cast<const LayerDispatcher&>(*dispatcher).owner;
+    if (h0 && h1 && !layers.Meet(static_cast<uint32_t>(o0->getUserIndex()), static_cast<uint32_t>(o1->getUserIndex()))) {
+        return false;
+    }
+    if (!o0->checkCollideWith(o1) || !o1->checkCollideWith(o0)) return false;
+    if (info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE || !pair.m_algorithm) return false;
+    btCollisionObjectWrapper w0(nullptr, o0->getCollisionShape(), o0, o0->getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper w1(nullptr, o1->getCollisionShape(), o1, o1->getWorldTransform(), -1, -1);
+    btManifoldResult result(&w0, &w1);
+    static_cast<CompoundContactAlgorithm*>(pair.m_algorithm)->CompoundContactAlgorithm::processCollision(&w0, &w1, info, &result);
+    return true;
+}
+
 }  // namespace
 
 void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
@@ -146,9 +177,16 @@ void ParkingPairCache::processAllOverlappingPairs(btOverlapCallback* callback, b
             ++i;
             continue;
         }
-        if (pass && pair.m_internalInfo1 && pass->Passes(*static_cast<PairPassBy::Kept*>(pair.m_internalInfo1))) {
-            ++i;
-            continue;
+        if (pass && pair.m_internalInfo1) {
+            if (pass->Passes(*static_cast<PairPassBy::Kept*>(pair.m_internalInfo1))) {
+                ++i;
+                continue;
+            }
+            if (StepMarked(pair, dispatcher, info)) {
+                pair.m_internalInfo1 = pass->TakeStepped();
+                ++i;
+                continue;
+            }
         }
         if (callback->processOverlap(pair)) {
             removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);

@@ -82,6 +82,7 @@ protected:
     // Each walker a step along a loop of its own that crosses the step, the wall, the rock or
     // the pad.
     void Walk(int step) {
+        if (step >= restFrom && step < restTo) return;
         for (size_t i = 0; i < walkers.size(); ++i) {
             tv::SceneObject* o = scene().Find(walkers[i]);
             if (!o) continue;
@@ -117,6 +118,7 @@ protected:
         events.clear();
         walkers.clear();
         world().SetPassingPairsBy(passing);
+        world().SetParking(parking);
         Build();
         Run run;
         for (int i = 0; i < steps; ++i) {
@@ -130,6 +132,9 @@ protected:
     }
 
     std::vector<std::string> walkers;
+    // Steps the walkers stand still in; whether bodies asleep are parked.
+    int restFrom = -1, restTo = -1;
+    bool parking = true;
 };
 
 struct Case {
@@ -201,6 +206,25 @@ TEST_F(PairPassByTest, PairsPassedByLeaveEveryRunAsSteppingEveryPairDoes) {
             }
         }
     }
+}
+
+// Bodies asleep on pieces and not parked have pairs that are marked but that the near callback
+// passes by, both sides being at rest; the walk must pass them by too, and the bodies, woken
+// again, must walk on as they would have.
+TEST_F(PairPassByTest, BodiesAsleepAndNotParkedWalkOnAsSteppingEveryPairDoes) {
+    parking = false;
+    restFrom = 20;
+    restTo = 200;
+    // Most fall asleep while they stand.
+    int asleep = 0;
+    const Run stepping = Play(false, 190, [&] {
+        for (const std::string& name : walkers) asleep += scene().Find(name)->GetComponent<tv::RigidBody>()->IsSleeping();
+    }, 260);
+    EXPECT_GE(asleep, 3);
+    const Run passing = Play(true, -1, [] {}, 260);
+    EXPECT_GT(passing.passed, 300u);
+    ASSERT_EQ(passing.frames.size(), stepping.frames.size());
+    for (size_t i = 0; i < passing.frames.size(); ++i) ASSERT_TRUE(passing.frames[i] == stepping.frames[i]) << "step " << i + 1;
 }
 
 // A pair found out of reach is passed by, without the closed form, while its upright core stays
