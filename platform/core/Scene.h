@@ -101,6 +101,10 @@ public:
     uint64_t frameCount() const { return frames_; }
     // Changes whenever an object is made or freed (the front end rebuilds its batches then).
     uint64_t structureVersion() const { return structureVersion_; }
+    // Changes whenever an object or component is switched on or off, moved under another
+    // parent or destroyed: with structureVersion and lineageVersion, a reader of objects'
+    // flags, children and components tells cheaply whether anything there may differ.
+    uint64_t activityVersion() const { return activityVersion_; }
     // Changes whenever a component is added, an object changes parent or objects are freed: a
     // component found on an object or above it stays the answer while this stays the same.
     uint64_t lineageVersion() const { return lineageVersion_; }

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/core/Math.h"
+
 namespace tv {
 
 class MeshRenderer;
@@ -23,6 +25,11 @@ public:
         MeshRenderer* renderer = nullptr;
         const SceneObject* object = nullptr;
         uint32_t moving = kNone;
+        // 0: on the recorded object itself; 1: on a child of it; 2: further down.
+        uint8_t depth = 0;
+        // A child's placement relative to the recorded object (its LocalMatrix), as it was
+        // when it last moved: its own moves are heard of too.
+        Mat4 local{1.0f};
     };
     // Where a record's entries lie: places in `entries()`, which stay while records are only
     // added.
@@ -32,10 +39,11 @@ public:
     };
     // The renderers recorded for `object`; false when there is no record of it.
     bool Find(const SceneObject* object, Range& range) const;
-    std::span<const Entry> entries(Range range) const {
-        return std::span<const Entry>(entries_.data() + range.first, range.count);
-    }
-    // Asks the memory for where `object`'s record would be.
+    std::span<Entry> entries(Range range) { return std::span<Entry>(entries_.data() + range.first, range.count); }
+    // The record that holds `child` as a child of its object (entries of depth 1).
+    bool FindAsChild(const SceneObject* child, Range& range) const;
+    // Asks the memory for where `object`'s record would be, and its parent's as above (the two
+    // lie side by side).
     void Prefetch(const SceneObject* object) const;
     // Records what a walk from `object` found (an object recorded already keeps its record).
     void Add(const SceneObject* object, std::span<const Entry> entries);
@@ -43,11 +51,18 @@ public:
     size_t size() const { return used_; }
 
 private:
+    // An object's own record is keyed by its address; where it is a child in another record,
+    // by its address with the low bit set (objects lie at least 16 bytes apart).
     struct Slot {
-        const SceneObject* key = nullptr;
+        uintptr_t key = 0;
         Range range;
     };
-    size_t SlotOf(const SceneObject* object) const;
+    static uintptr_t KeyOf(const SceneObject* object) { return reinterpret_cast<uintptr_t>(object); }
+    static uintptr_t ChildKeyOf(const SceneObject* object) { return KeyOf(object) | 1u; }
+    size_t SlotOf(uintptr_t key) const;
+    bool FindKey(uintptr_t key, Range& range) const;
+    // False when the key is there already.
+    bool Insert(uintptr_t key, Range range);
     void Grow();
 
     // Open addressing, a power of two long, at most half full.

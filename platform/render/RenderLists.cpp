@@ -113,26 +113,55 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
     }
     // Nothing but moves was noted since the records were made: each still holds what a walk
     // would find now, no object recorded is marked for destruction, and the renderers' places
-    // in the moving list and their parents are as they were. The placements of the moving
-    // renderers recorded are read at once (one below two objects that moved is read twice,
-    // the same both times), static pieces are queued.
+    // in the moving list and their parents are as they were. First the parts that moved by
+    // themselves give their new placements to their parents' records.
     using Entry = MoveRecords::Entry;
-    places_.clear();
+    using Range = MoveRecords::Range;
+    found_.assign(n, Range{0, kNotFound});
     for (size_t k = 0; k < std::min(kAhead, n); ++k) records_.Prefetch(moved[k]);
     for (size_t k = 0; k < n; ++k) {
         if (k + kAhead < n) records_.Prefetch(moved[k + kAhead]);
-        MoveRecords::Range range;
-        if (records_.Find(moved[k], range)) {
-            for (const Entry& e : records_.entries(range)) {
-                if (e.moving != Entry::kNone) {
-                    places_.push_back(e);
-                } else {
+        records_.Find(moved[k], found_[k]);
+        Range range;
+        if (!records_.FindAsChild(moved[k], range)) continue;
+        for (Entry& e : records_.entries(range)) {
+            if (e.object == moved[k] && e.depth == 1) e.local = e.object->transform().LocalMatrix();
+        }
+    }
+    // Then each moved object's record, or a walk that makes it. The moving renderers' placements
+    // are read at once (one below two objects that moved is read twice, the same both times),
+    // static pieces are queued. What a record's placements read and write is asked for a few
+    // objects ahead: the object's transform (and its parent, after it), the readings.
+    const auto ask = [&](size_t k) {
+        if (found_[k].count == kNotFound) return;
+        PrefetchBytes(&moved[k]->transform(), sizeof(Transform) + 64);
+        for (const Entry& e : records_.entries(found_[k])) {
+            if (e.moving == Entry::kNone) continue;
+            __builtin_prefetch(&bounds_[e.moving]);
+            PrefetchAll(pieces_[e.moving].world);
+        }
+    };
+    for (size_t k = 0; k < std::min(kAhead, n); ++k) ask(k);
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kAhead < n) ask(k + kAhead);
+        SceneObject* o = moved[k];
+        if (found_[k].count != kNotFound) {
+            const std::span<Entry> found = records_.entries(found_[k]);
+            // What Transform::LocalToWorld forms for the object, and for a child from it.
+            const Mat4 world = o->transform().LocalToWorld();
+            for (const Entry& e : found) {
+                if (e.moving == Entry::kNone) {
                     Queue(*e.renderer, true);
+                } else if (e.depth == 0) {
+                    PlaceAt(e.moving, world);
+                } else if (e.depth == 1) {
+                    PlaceAt(e.moving, Transform::Place(world, e.local));
+                } else {
+                    PlaceAt(e.moving, e.object->transform().LocalToWorld());
                 }
             }
             continue;
         }
-        SceneObject* o = moved[k];
         if (o->IsDestroyed()) continue;
         walked_.clear();
         NoteMovedSubtree(*o, walked_);
@@ -140,23 +169,13 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
         for (MeshRenderer* r : walked_) {
             // One that joins the moving list now is queued whenever the object moves.
             const bool listed = !Batched(*r) && r->movingAt_ != MeshRenderer::kNoPlace;
-            entries_.push_back({r, &r->object(), listed ? r->movingAt_ : Entry::kNone});
+            const SceneObject& at = r->object();
+            const uint8_t depth = &at == o ? 0 : at.parent() == o ? 1 : 2;
+            entries_.push_back({r, &at, listed ? r->movingAt_ : Entry::kNone, depth,
+                                depth == 1 ? at.transform().LocalMatrix() : Mat4(1.0f)});
         }
         records_.Add(o, entries_);
     }
-    // What a placement reads, asked for a few ahead: the object's transform and its parent.
-    for (size_t k = 0; k < std::min(kAhead, places_.size()); ++k) PrefetchPlace(places_[k]);
-    for (size_t k = 0; k < places_.size(); ++k) {
-        if (k + kAhead < places_.size()) PrefetchPlace(places_[k + kAhead]);
-        PlaceAt(places_[k].moving, *places_[k].object);
-    }
-}
-
-void RenderLists::PrefetchPlace(const MoveRecords::Entry& e) const {
-    // The transform and the object's members after it, its parent among them.
-    PrefetchBytes(&e.object->transform(), sizeof(Transform) + 64);
-    __builtin_prefetch(&bounds_[e.moving]);
-    PrefetchAll(pieces_[e.moving].world);
 }
 
 void RenderLists::HearMoves(SceneObject& object) {
@@ -242,16 +261,16 @@ void RenderLists::ReadPlace(size_t i) {
     if (!bounds_[i].shown) return;
     // As ReadMoving does: an object moved under a new parent brings its moves to the new parents.
     HearMoves(moving_[i]->object());
-    PlaceAt(i, moving_[i]->object());
+    PlaceAt(i, moving_[i]->object().transform().LocalToWorld());
 }
 
-void RenderLists::PlaceAt(size_t i, const SceneObject& o) {
+void RenderLists::PlaceAt(size_t i, const Mat4& world) {
     MovingBound& b = bounds_[i];
     if (!b.shown) return;
     MovingPiece& p = pieces_[i];
-    p.world = o.transform().LocalToWorld();
-    b.centre = Vec3(p.world[3]);
-    b.radius = ViewVolume::UnitBoxRadius(p.world);
+    p.world = world;
+    b.centre = Vec3(world[3]);
+    b.radius = ViewVolume::UnitBoxRadius(world);
 }
 
 int RenderLists::Update() {

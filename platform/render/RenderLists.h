@@ -102,9 +102,8 @@ private:
     // Its placement alone, for a renderer that moved and is otherwise as last read: whether it
     // shows, its layer and its look change only through notes that read it all again.
     void ReadPlace(size_t i);
-    // The same for the renderer at `i` on `object`, with its parents known to report moves.
-    void PlaceAt(size_t i, const SceneObject& object);
-    void PrefetchPlace(const MoveRecords::Entry& e) const;
+    // The same for the renderer at `i` placed by `world`, with its parents known to report moves.
+    void PlaceAt(size_t i, const Mat4& world);
 
     Scene& scene_;
     StaticBatcher batcher_{kChunkSize};
@@ -128,7 +127,10 @@ private:
     MoveRecords records_;
     bool recordsStale_ = false;
     std::vector<MeshRenderer*> walked_;
-    std::vector<MoveRecords::Entry> entries_, places_;
+    std::vector<MoveRecords::Entry> entries_;
+    // Each moved object's record (a count of kNotFound: none).
+    static constexpr uint32_t kNotFound = ~0u;
+    std::vector<MoveRecords::Range> found_;
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Prefetch.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -82,19 +83,31 @@ void UiDrawer::Begin(int width, int height) {
 
 int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
     if (!program_.id()) return 0;
-    const std::vector<Canvas*> canvases = UiTree::CanvasesBottomToTop(scene);
-    if (canvases.empty()) return 0;
-    Begin(width, height);
-    callCount_ = 0;
-    textCount_ = 0;
-    for (const Canvas* c : canvases) DrawCanvas(c->object());
-    if (callCount_ != calls_.size() || textCount_ != texts_.size()) {
-        calls_.resize(callCount_);
-        texts_.resize(textCount_);
-        callsChanged_ = true;
+    if (SameAsLastWalk(scene, width, height)) {
+        watchFrame_ = scene.frameCount();
+        if (!watchDrew_) return 0;
+        Begin(width, height);
+    } else {
+        seen_.clear();
+        seenTexts_.clear();
+        const std::vector<Canvas*> canvases = UiTree::CanvasesBottomToTop(scene);
+        watchDrew_ = !canvases.empty();
+        watchWidth_ = width;
+        watchHeight_ = height;
+        NoteWalk(scene);
+        if (canvases.empty()) return 0;
+        Begin(width, height);
+        callCount_ = 0;
+        textCount_ = 0;
+        for (const Canvas* c : canvases) DrawCanvas(c->object());
+        if (callCount_ != calls_.size() || textCount_ != texts_.size()) {
+            calls_.resize(callCount_);
+            texts_.resize(textCount_);
+            callsChanged_ = true;
+        }
+        if (callsChanged_) BuildCalls();
+        callsChanged_ = false;
     }
-    if (callsChanged_) BuildCalls();
-    callsChanged_ = false;
     for (const Op& op : ops_) {
         if (!op.draw) {
             SetClip(op.clipped ? &op.clip : nullptr);
@@ -107,6 +120,150 @@ int UiDrawer::DrawCanvases(const Scene& scene, int width, int height) {
     }
     glDisable(GL_SCISSOR_TEST);
     return drawCalls_;
+}
+
+UiDrawer::Seen UiDrawer::Read(const Component* widget, uint8_t kind) {
+    static_assert(sizeof(Seen) == 96, "readings compare as bytes: no padding");
+    Seen s;
+    s.widget = widget;
+    s.kind = kind;
+    s.flags = widget->enabled() ? 1u : 0u;
+    float* v = s.values;
+    const auto put = [&v](const auto& vec) {
+        for (int i = 0; i < vec.length(); ++i) *v++ = vec[i];
+    };
+    switch (kind) {
+        case kRectTransformKind: {
+            const auto* r = static_cast<const RectTransform*>(widget);
+            s.ref = &r->object();
+            put(r->anchorMin);
+            put(r->anchorMax);
+            put(r->pivot);
+            put(r->position);
+            put(r->size);
+            put(Vec2(r->object().transform().localScale()));
+            break;
+        }
+        case kImageKind: {
+            const auto* i = static_cast<const Image*>(widget);
+            s.ref = i->sprite.get();
+            s.flags |= (i->shown ? 2u : 0u) | (i->filled ? 4u : 0u);
+            put(i->color);
+            *v++ = i->fillAmount();
+            if (i->sprite) {
+                put(i->sprite->uvMin);
+                put(i->sprite->uvMax);
+                s.extra = textures_->Get(i->sprite->texture);
+            }
+            break;
+        }
+        case kTextKind: {
+            const auto* t = static_cast<const Text*>(widget);
+            s.flags |= (t->shown ? 2u : 0u) | (static_cast<uint32_t>(t->alignment) << 8);
+            put(t->color);
+            *v++ = t->fontSize;
+            break;
+        }
+        case kButtonKind: {
+            const auto* b = static_cast<const Button*>(widget);
+            s.flags |= (b->interactable ? 2u : 0u) | (b->pressed ? 4u : 0u) | (b->focused ? 8u : 0u);
+            put(b->normalColor);
+            put(b->pressedColor);
+            put(b->disabledColor);
+            break;
+        }
+        case kOutlineKind: {
+            const auto* o = static_cast<const Outline*>(widget);
+            s.flags |= o->shown ? 2u : 0u;
+            put(o->color);
+            *v++ = o->width;
+            break;
+        }
+        case kScrollAreaKind: {
+            const auto* a = static_cast<const ScrollArea*>(widget);
+            s.ref = a->content.Get();
+            *v++ = a->offset();
+            break;
+        }
+        case kCanvasKind: {
+            const auto* c = static_cast<const Canvas*>(widget);
+            s.flags |= c->shown ? 2u : 0u;
+            s.extra = static_cast<uint32_t>(c->sortOrder);
+            break;
+        }
+        default: break;
+    }
+    return s;
+}
+
+void UiDrawer::Watch(const Parts& parts) {
+    if (parts.rect) seen_.push_back(Read(parts.rect, kRectTransformKind));
+    if (parts.image) seen_.push_back(Read(parts.image, kImageKind));
+    if (parts.text) {
+        seen_.push_back(Read(parts.text, kTextKind));
+        seenTexts_.push_back(parts.text->text);
+    }
+    if (parts.button) seen_.push_back(Read(parts.button, kButtonKind));
+    if (parts.outline) seen_.push_back(Read(parts.outline, kOutlineKind));
+    if (parts.scroll) seen_.push_back(Read(parts.scroll, kScrollAreaKind));
+}
+
+void UiDrawer::WatchAbove(const SceneObject& canvasObject) {
+    for (const SceneObject* p = canvasObject.parent(); p; p = p->parent()) Watch(PartsOf(*p));
+}
+
+void UiDrawer::NoteWalk(const Scene& scene) {
+    watched_ = true;
+    watchScene_ = &scene;
+    watchFrame_ = scene.frameCount();
+    watchStructure_ = scene.structureVersion();
+    watchActivity_ = scene.activityVersion();
+    watchLineage_ = scene.lineageVersion();
+    watchCanvases_.clear();
+    canvasSeen_.clear();
+    for (const auto* entry : Listed<Canvas>::All()) {
+        const Canvas* c = entry->owner();
+        watchCanvases_.push_back(c);
+        canvasSeen_.push_back(&c->scene() == &scene ? Read(c, kCanvasKind) : Seen{});
+    }
+}
+
+bool UiDrawer::SameAsLastWalk(const Scene& scene, int width, int height) {
+    if (!watched_ || &scene != watchScene_ || scene.frameCount() != watchFrame_ + 1 ||
+        scene.structureVersion() != watchStructure_ || scene.activityVersion() != watchActivity_ ||
+        scene.lineageVersion() != watchLineage_ || width != watchWidth_ || height != watchHeight_) {
+        return false;
+    }
+    const auto& listed = Listed<Canvas>::All();
+    if (listed.size() != watchCanvases_.size()) return false;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const Canvas* c = listed[i]->owner();
+        if (c != watchCanvases_[i]) return false;
+        if (!canvasSeen_[i].widget) continue;
+        const Seen now = Read(c, kCanvasKind);
+        if (std::memcmp(&now, &canvasSeen_[i], sizeof(Seen)) != 0) return false;
+    }
+    size_t text = 0;
+    constexpr size_t kAhead = 6;
+    const size_t n = seen_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // The widget's flags and fields (past its first line), and what it points at: a
+            // frame's object (its scale) or an image's sprite.
+            const Seen& next = seen_[i + kAhead];
+            PrefetchBytes(reinterpret_cast<const char*>(next.widget) + 64, 96);
+            if (next.kind == kRectTransformKind) {
+                __builtin_prefetch(&static_cast<const SceneObject*>(next.ref)->transform().localScale());
+            } else if (next.ref) {
+                PrefetchBytes(next.ref, 64);
+            }
+        }
+        const Seen& was = seen_[i];
+        const Seen now = Read(was.widget, static_cast<uint8_t>(was.kind));
+        if (std::memcmp(&now, &was, sizeof(Seen)) != 0) return false;
+        if (was.kind == kTextKind && static_cast<const Text*>(was.widget)->text != seenTexts_[text++]) return false;
+    }
+    return true;
 }
 
 void UiDrawer::Ask(const Call& call) {
@@ -177,11 +334,27 @@ void UiDrawer::BuildCalls() {
     ops_.clear();
     batchTexture_ = 0;
     batchStart_ = 0;
+    static_assert(sizeof(LayoutKey) == 6 * 4, "layout keys compare as bytes: no padding");
     building_ = true;
+    layouts_.resize(texts_.size());
     for (const Call& c : calls_) {
         switch (c.kind) {
             case kRectCall: Rect(c.min, c.max, c.uvMin, c.uvMax, c.color, c.texture); break;
-            case kTextCall: TextIn(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, c.color); break;
+            case kTextCall: {
+                // The glyphs of the text asked at this place last time, when it and its box
+                // and size are the same.
+                Layout& l = layouts_[c.text];
+                const LayoutKey key{c.size, c.align, c.min, c.max};
+                if (!l.valid || std::memcmp(&l.key, &key, sizeof(key)) != 0 || l.text != texts_[c.text]) {
+                    l.quads.clear();
+                    LayoutText(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, l.quads);
+                    l.key = key;
+                    l.text = texts_[c.text];
+                    l.valid = true;
+                }
+                for (const GlyphQuad& q : l.quads) Rect(q.min, q.max, q.uvMin, q.uvMax, c.color, fontTexture_);
+                break;
+            }
             case kClipCall: {
                 Flush();
                 Op op;
@@ -255,6 +428,8 @@ void UiDrawer::DrawCanvas(const SceneObject& root) {
     // usual way; below it, each object takes its frame and clip from the walk.
     if (!root.activeSelf() || root.IsDestroyed()) return;
     const Parts parts = PartsOf(root);
+    Watch(parts);
+    WatchAbove(root);
     Above below;
     if (parts.rect) {
         UiRect clip{};
@@ -284,6 +459,7 @@ void UiDrawer::DrawTree(const SceneObject& o, const Above& above) {
     if (!o.activeSelf() || o.IsDestroyed()) return;
     const Parts parts = PartsOf(o);
     if (parts.canvas) return;
+    Watch(parts);
     Above below = above;
     if (parts.rect) {
         // As RectTransform::ReferenceRect works it out: the content of the parent's scroll
@@ -388,6 +564,13 @@ void UiDrawer::Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& col
 }
 
 void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color) {
+    quads_.clear();
+    LayoutText(text, box, size, align, quads_);
+    for (const GlyphQuad& q : quads_) Rect(q.min, q.max, q.uvMin, q.uvMax, color, fontTexture_);
+}
+
+void UiDrawer::LayoutText(const std::string& text, const UiRect& box, float size, int align,
+                          std::vector<GlyphQuad>& quads) const {
     if (!font_.loaded() || size <= 0.0f) return;
     const float boxWidth = box.max.x - box.min.x;
     const std::vector<std::string> lines = font_.WrapLines(text, size, std::max(boxWidth, size));
@@ -395,15 +578,12 @@ void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, in
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     // Lines are centred as a block, top to bottom.
     float top = (box.min.y + box.max.y) * 0.5f - blockHeight * 0.5f;
-    std::vector<GlyphQuad>& quads = quads_;
     for (const std::string& line : lines) {
         const float w = font_.LineWidth(line, size);
         float x = box.min.x;
         if (align == static_cast<int>(TextAlign::Center)) x = (box.min.x + box.max.x - w) * 0.5f;
         else if (align == static_cast<int>(TextAlign::Right)) x = box.max.x - w;
-        quads.clear();
         font_.LayoutLine(line, size, {x, top + font_.Ascent(size) + (lineHeight - size) * 0.5f}, quads);
-        for (const GlyphQuad& q : quads) Rect(q.min, q.max, q.uvMin, q.uvMax, color, fontTexture_);
         top += lineHeight;
     }
 }

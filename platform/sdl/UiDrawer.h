@@ -7,6 +7,11 @@
 // their boxes, clip changes) in order. When that is exactly what the last frame asked, bit for
 // bit, the vertices built and sent then are drawn again, batch by batch; otherwise they are
 // built from the list (laying texts out) and sent once for the whole UI.
+//
+// The walk also writes down every widget it read, with the fields it read of it. While the
+// scene's versions say no object or component was made, freed, switched, moved under another
+// parent or destroyed, the next frame only reads those widgets again (not their objects, lists
+// or types): when all read the same, the walk would ask the same, and it is not made.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +27,7 @@
 namespace tv {
 
 class Button;
+class Component;
 class Canvas;
 class Image;
 class Outline;
@@ -84,6 +90,24 @@ private:
         size_t first = 0, count = 0;
         UiRect clip{};
     };
+    // A widget as the walk read it: the fields its drawing depends on (a frame's transform
+    // scale, an image's texture as the drawer holds it). Only 4- and 8-byte members, zeroed
+    // where unused, so two readings compare as bytes; a text's string is compared apart.
+    struct Seen {
+        const Component* widget = nullptr;
+        const void* ref = nullptr;
+        uint32_t kind = 0;
+        uint32_t flags = 0;
+        uint32_t extra = 0;
+        float values[17] = {};
+    };
+    Seen Read(const Component* widget, uint8_t kind);
+    void Watch(const Parts& parts);
+    // Every widget, flag and frame above a canvas object its placing and clip read.
+    void WatchAbove(const SceneObject& canvasObject);
+    // Whether the walk would ask exactly what it asked last frame (see above).
+    bool SameAsLastWalk(const Scene& scene, int width, int height);
+    void NoteWalk(const Scene& scene);
     static Parts PartsOf(const SceneObject& object);
     void Begin(int width, int height);
     // A canvas's objects in tree order (active ones, not those of canvases inside it).
@@ -100,6 +124,9 @@ private:
     void BuildCalls();
     void Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture);
     void TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color);
+    // The glyph rectangles of a text in its box, line after line.
+    void LayoutText(const std::string& text, const UiRect& box, float size, int align,
+                    std::vector<GlyphQuad>& quads) const;
     void Flush();
     void SetClip(const UiRect* windowRect);
 
@@ -131,6 +158,32 @@ private:
     bool building_ = false;
     size_t batchStart_ = 0;
     std::vector<GlyphQuad> quads_;
+    // The glyphs laid out for each text place of calls_, with what they were laid out from.
+    struct LayoutKey {
+        float size = 0.0f;
+        int32_t align = 0;
+        Vec2 min{0.0f}, max{0.0f};
+    };
+    struct Layout {
+        bool valid = false;
+        LayoutKey key;
+        std::string text;
+        std::vector<GlyphQuad> quads;
+    };
+    std::vector<Layout> layouts_;
+
+    // What the last walk read: the scene and its versions, the canvases listed then (of every
+    // scene, with ours read), the widgets met and their texts.
+    bool watched_ = false;
+    bool watchDrew_ = false;
+    const Scene* watchScene_ = nullptr;
+    uint64_t watchFrame_ = 0, watchStructure_ = 0, watchActivity_ = 0, watchLineage_ = 0;
+    int watchWidth_ = 0, watchHeight_ = 0;
+    std::vector<const Canvas*> watchCanvases_;
+    // Ours of them as read (the others with no widget).
+    std::vector<Seen> canvasSeen_;
+    std::vector<Seen> seen_;
+    std::vector<std::string> seenTexts_;
 };
 
 }  // namespace tv

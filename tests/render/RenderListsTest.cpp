@@ -249,6 +249,21 @@ TEST_F(RenderListsTest, MovingRenderersAreDrawnAsTheyAreAfterEveryKindOfChange) 
         {"a part given a renderer under the falling body",
          [](RenderListsTest&, World&) {},
          [](RenderListsTest&, World& w) { w.part->AddComponent<tv::MeshRenderer>(); }},
+        {"moved itself while its parent stood, then its parent moved",
+         [](RenderListsTest&, World& w) { w.holder->transform().SetPosition({1, 2, 3}); },
+         [](RenderListsTest& f, World& w) {
+             w.holder->transform().SetPosition({2, 2, 3});
+             f.engine.RunFrame(1.0f / 60.0f);
+             f.lists().Update();
+             w.arm->transform().SetLocalPosition({0, 3, 0});
+             w.arm->transform().SetLocalScale({1, 2, 1});
+             f.engine.RunFrame(1.0f / 60.0f);
+             f.lists().Update();
+             w.holder->transform().SetPosition({3, 2, 3});
+         }},
+        {"the falling body's model turned by itself",
+         [](RenderListsTest&, World&) {},
+         [](RenderListsTest&, World& w) { w.model->transform().SetLocalEulerAngles({0, 30, 10}); }},
         {"a second renderer on the falling body's model",
          [](RenderListsTest&, World&) {},
          [](RenderListsTest&, World& w) { w.model->AddComponent<tv::MeshRenderer>().shape = tv::MeshShape::Sphere; }},

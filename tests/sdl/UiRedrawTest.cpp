@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/ui/Widgets.h"
@@ -47,6 +48,8 @@ struct Screen {
     tv::Text* title = nullptr;
     tv::Outline* frame = nullptr;
     tv::Button* button = nullptr;
+    tv::RectTransform* holder = nullptr;
+    std::shared_ptr<tv::Sprite> checks, stripes;
     tv::ScrollArea* area = nullptr;
     tv::SceneObject* rows[4] = {};
 };
@@ -61,8 +64,26 @@ tv::RectTransform& Frame(tv::Scene& scene, tv::SceneObject* parent, const char* 
     return r;
 }
 
+// A picture of `w` x `h` pixels, each the colour `at` gives it.
+std::shared_ptr<tv::Sprite> Picture(int w, int h, const std::function<tv::Color(int, int)>& at) {
+    auto texture = std::make_shared<tv::Texture>();
+    texture->width = w;
+    texture->height = h;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const tv::Color c = at(x, y);
+            for (int i = 0; i < 4; ++i) texture->pixels.push_back(static_cast<unsigned char>(c[i] * 255.0f));
+        }
+    }
+    auto sprite = std::make_shared<tv::Sprite>();
+    sprite->texture = texture;
+    return sprite;
+}
+
 Screen Build(tv::Scene& scene) {
     Screen s;
+    s.checks = Picture(4, 4, [](int x, int y) { return (x + y) % 2 ? tv::Color(1, 1, 1, 1) : tv::Color(0, 0, 0, 1); });
+    s.stripes = Picture(4, 4, [](int x, int) { return x % 2 ? tv::Color(1, 0, 1, 1) : tv::Color(0, 1, 1, 1); });
     tv::SceneObject& cam = scene.CreateObject("camera");
     cam.transform().SetPosition({0, 0, -4});
     cam.AddComponent<tv::Camera>().backgroundColor = {0.2f, 0.4f, 0.8f, 1.0f};
@@ -84,7 +105,7 @@ Screen Build(tv::Scene& scene) {
     s.label->fontSize = 30.0f;
     s.label->alignment = tv::TextAlign::Left;
     tv::RectTransform& knob = Frame(scene, &s.panel->object(), "button", {1, 1}, {-20, -20}, {120, 60});
-    knob.object().AddComponent<tv::Image>();
+    knob.object().AddComponent<tv::Image>().sprite = s.checks;
     s.button = &knob.object().AddComponent<tv::Button>();
     s.button->pressedColor = {0.2f, 0.8f, 0.2f, 1.0f};
     s.title = &knob.object().AddComponent<tv::Text>();
@@ -103,59 +124,58 @@ Screen Build(tv::Scene& scene) {
         s.rows[i] = &row.object();
     }
 
-    tv::SceneObject& overRoot = scene.CreateObject("over");
-    s.over = &overRoot.AddComponent<tv::Canvas>();
+    // The second canvas lies in a frame of an object above it, which places it.
+    s.holder = &Frame(scene, nullptr, "holder", {0, 0}, {0, 0}, {1280, 720});
+    tv::RectTransform& overRect = Frame(scene, &s.holder->object(), "over", {0.5f, 0.5f}, {0, 0}, {1100, 700});
+    s.over = &overRect.object().AddComponent<tv::Canvas>();
     s.over->sortOrder = -1;
-    tv::RectTransform& strip = Frame(scene, &overRoot, "strip", {0.5f, 0}, {0, 200}, {1000, 60});
+    tv::RectTransform& strip = Frame(scene, &overRect.object(), "strip", {0.5f, 0}, {0, 200}, {1000, 60});
     strip.object().AddComponent<tv::Image>().color = {1.0f, 1.0f, 0.0f, 0.7f};
     return s;
 }
 
-// Each step changes the screen on top of the steps before it.
-const std::vector<std::pair<const char*, std::function<void(tv::Scene&, Screen&)>>>& Steps() {
-    static const std::vector<std::pair<const char*, std::function<void(tv::Scene&, Screen&)>>> steps = {
-        {"nothing changed", [](tv::Scene&, Screen&) {}},
-        {"a text, a text colour and a picture colour",
-         [](tv::Scene&, Screen& s) {
-             s.label->text = "Wood 13, stone 3 and a long line that wraps";
-             s.title->color = {1, 1, 1, 1};
-             s.picture->color = {0.1f, 0.1f, 0.5f, 1.0f};
-         }},
-        {"a fill, an outline shown and a button pressed",
-         [](tv::Scene&, Screen& s) {
-             s.bar->SetFillAmount(0.3f);
-             s.frame->shown = true;
-             s.button->pressed = true;
-         }},
-        {"a frame moved and an object scaled",
-         [](tv::Scene&, Screen& s) {
-             s.panel->position = {60, 80};
-             s.button->object().transform().SetLocalScale({1.3f, 0.8f, 1.0f});
-         }},
-        {"scrolled and a row switched off",
-         [](tv::Scene&, Screen& s) {
-             s.area->SetOffset(150.0f);
-             s.rows[1]->SetActive(false);
-         }},
-        {"a picture disabled and an object added",
+using Step = std::pair<const char*, std::function<void(tv::Scene&, Screen&)>>;
+
+// Each step makes one change, on top of the steps before it; each shows on the screen.
+const std::vector<Step>& Steps() {
+    static const std::vector<Step> steps = {
+        {"a text", [](tv::Scene&, Screen& s) { s.label->text = "Wood 13, stone 3 and a long line that wraps"; }},
+        {"a text changed in place", [](tv::Scene&, Screen& s) { s.title->text[0] = 'N'; }},
+        {"a text's colour", [](tv::Scene&, Screen& s) { s.title->color = {1, 1, 1, 1}; }},
+        {"a picture's colour", [](tv::Scene&, Screen& s) { s.picture->color = {0.1f, 0.1f, 0.5f, 1.0f}; }},
+        {"a fill", [](tv::Scene&, Screen& s) { s.bar->SetFillAmount(0.3f); }},
+        {"an outline shown", [](tv::Scene&, Screen& s) { s.frame->shown = true; }},
+        {"a button pressed", [](tv::Scene&, Screen& s) { s.button->pressed = true; }},
+        {"a frame moved", [](tv::Scene&, Screen& s) { s.panel->position = {60, 80}; }},
+        {"a frame's anchors", [](tv::Scene&, Screen& s) { s.panel->anchorMax = {0.1f, 0.1f}; }},
+        {"an object scaled",
+         [](tv::Scene&, Screen& s) { s.button->object().transform().SetLocalScale({1.3f, 0.8f, 1.0f}); }},
+        {"scrolled", [](tv::Scene&, Screen& s) { s.area->SetOffset(150.0f); }},
+        {"a row switched off", [](tv::Scene&, Screen& s) { s.rows[1]->SetActive(false); }},
+        {"a picture disabled", [](tv::Scene&, Screen& s) { s.picture->SetEnabled(false); }},
+        {"an object added",
          [](tv::Scene& scene, Screen& s) {
-             s.picture->SetEnabled(false);
              tv::RectTransform& badge = Frame(scene, &s.panel->object(), "badge", {0.5f, 0.5f}, {0, 0}, {50, 50});
              badge.object().AddComponent<tv::Image>().color = {1, 0.5f, 0, 1};
          }},
-        {"an object destroyed, a text hidden, the other canvas on top",
-         [](tv::Scene& scene, Screen& s) {
-             scene.Destroy(*s.rows[2]);
-             s.title->shown = false;
-             s.over->sortOrder = 5;
-         }},
-        {"a canvas hidden, a font size and an alignment",
-         [](tv::Scene&, Screen& s) {
-             s.canvas->Show(false);
-             s.label->fontSize = 22.0f;
-             s.label->alignment = tv::TextAlign::Right;
-         }},
+        {"a frame added to an object drawn",
+         [](tv::Scene&, Screen& s) { s.label->object().AddComponent<tv::Outline>().shown = true; }},
+        {"an object destroyed", [](tv::Scene& scene, Screen& s) { scene.Destroy(*s.rows[2]); }},
+        {"a text hidden", [](tv::Scene&, Screen& s) { s.title->shown = false; }},
+        {"the other canvas put on top", [](tv::Scene&, Screen& s) { s.over->sortOrder = 5; }},
+        {"a canvas hidden", [](tv::Scene&, Screen& s) { s.canvas->Show(false); }},
         {"the canvas shown again", [](tv::Scene&, Screen& s) { s.canvas->Show(true); }},
+        {"a font size", [](tv::Scene&, Screen& s) { s.label->fontSize = 22.0f; }},
+        {"an alignment", [](tv::Scene&, Screen& s) { s.label->alignment = tv::TextAlign::Right; }},
+        {"a picture enabled again", [](tv::Scene&, Screen& s) { s.picture->SetEnabled(true); }},
+        {"another sprite", [](tv::Scene&, Screen& s) { s.picture->sprite = s.stripes; }},
+        {"a sprite's rectangle", [](tv::Scene&, Screen& s) { s.stripes->uvMax = {0.5f, 1.0f}; }},
+        {"a focus frame", [](tv::Scene&, Screen& s) { s.button->focused = true; }},
+        {"a button no longer interactable", [](tv::Scene&, Screen& s) { s.button->interactable = false; }},
+        {"a wider outline", [](tv::Scene&, Screen& s) { s.frame->width = 12.0f; }},
+        {"an outline's colour", [](tv::Scene&, Screen& s) { s.frame->color = {0, 1, 1, 1}; }},
+        {"the frame above a canvas moved", [](tv::Scene&, Screen& s) { s.holder->position = {-150, 60}; }},
+        {"an image no longer filled", [](tv::Scene&, Screen& s) { s.bar->filled = false; }},
     };
     return steps;
 }
@@ -204,33 +224,45 @@ protected:
 TEST_F(UiRedraw, EveryChangeBetweenFramesDrawsAsAFreshDrawerDrawsIt) {
     TV_NEED_DISPLAY();
     const auto& steps = Steps();
-    // One run: step k is made at frame 2k + 2 and shot in that frame; the frame between draws
-    // the same screen again.
-    std::vector<std::string> running;
-    for (size_t k = 0; k < steps.size(); ++k) running.push_back(ShotPath("run" + std::to_string(k)));
-    RunScene(static_cast<int>(2 * steps.size() + 2), [&](tv::Scene& scene, Screen& screen, int frame) {
-        if (frame < 2 || frame % 2 != 0) return;
-        const size_t k = static_cast<size_t>(frame / 2 - 1);
+    // One run. Step k is made at frame 3k + 2 and shot in that frame; the next frame switches
+    // an unrelated object, which makes the drawer walk the canvases again, and is shot too; a
+    // quiet frame follows.
+    std::vector<std::string> made, walked;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        made.push_back(ShotPath("made" + std::to_string(k)));
+        walked.push_back(ShotPath("walked" + std::to_string(k)));
+    }
+    tv::SceneObject* nudge = nullptr;
+    RunScene(static_cast<int>(3 * steps.size() + 2), [&](tv::Scene& scene, Screen& screen, int frame) {
+        if (!nudge) nudge = &scene.CreateObject("nudge");
+        if (frame < 2) return;
+        const size_t k = static_cast<size_t>((frame - 2) / 3);
         if (k >= steps.size()) return;
-        steps[k].second(scene, screen);
-        ASSERT_TRUE(tv::Screenshot::Request(running[k]));
+        if ((frame - 2) % 3 == 0) {
+            steps[k].second(scene, screen);
+            ASSERT_TRUE(tv::Screenshot::Request(made[k]));
+        } else if ((frame - 2) % 3 == 1) {
+            nudge->SetActive(!nudge->activeSelf());
+            ASSERT_TRUE(tv::Screenshot::Request(walked[k]));
+        }
     });
     std::vector<unsigned char> before;
     for (size_t k = 0; k < steps.size(); ++k) {
         SCOPED_TRACE(steps[k].first);
-        // A new window and drawer given the screen as it stands after step k from the start.
-        const std::string fresh = ShotPath("fresh" + std::to_string(k));
-        RunScene(2, [&](tv::Scene& scene, Screen& screen, int frame) {
-            if (frame != 1) return;
-            for (size_t j = 0; j <= k; ++j) steps[j].second(scene, screen);
-            ASSERT_TRUE(tv::Screenshot::Request(fresh));
-        });
-        const std::vector<unsigned char> got = Load(running[k]), want = Load(fresh);
-        ASSERT_FALSE(want.empty()) << fresh;
-        EXPECT_TRUE(got == want) << "the frame after the change differs from a fresh drawing of it";
-        if (k > 0) EXPECT_FALSE(got == before) << "the change shows";
-        before = got;
+        const std::vector<unsigned char> got = Load(made[k]), want = Load(walked[k]);
+        ASSERT_FALSE(want.empty()) << walked[k];
+        EXPECT_TRUE(got == want) << "the frame of the change differs from the walk after it";
+        EXPECT_FALSE(k > 0 && got == before) << "the change shows";
+        before = want;
     }
+    // A new window and drawer given every change from the start draws the same as the last.
+    const std::string fresh = ShotPath("fresh");
+    RunScene(2, [&](tv::Scene& scene, Screen& screen, int frame) {
+        if (frame != 1) return;
+        for (const Step& step : steps) step.second(scene, screen);
+        ASSERT_TRUE(tv::Screenshot::Request(fresh));
+    });
+    EXPECT_TRUE(Load(fresh) == before) << "a fresh drawing of the last state";
 }
 
 }  // namespace
