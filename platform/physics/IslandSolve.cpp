@@ -15,37 +15,15 @@
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
 #include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
 
-#include "platform/core/Prefetch.h"
+#include "platform/physics/SolvePrefetch.h"
 
 namespace tv {
 
 namespace {
 
-// Where the fields the walk reads lie in a collision object: its flags, island and activation
-// state, read together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-struct ObjectFields : btCollisionObject {
-    static size_t First() { return offsetof(ObjectFields, m_collisionFlags); }
-    static size_t Last() { return offsetof(ObjectFields, m_activationState1) + sizeof(int); }
-};
-#pragma GCC diagnostic pop
-
 // How many manifolds ahead of the walk their memory is asked for, and their objects'.
 constexpr int kManifoldAhead = 8;
 constexpr int kObjectsAhead = 4;
-
-// The manifold's objects and count sit at its end, after its points.
-[[gnu::always_inline]] inline void PrefetchManifoldTail(const btPersistentManifold* m) {
-    const char* p = reinterpret_cast<const char*>(m);
-    PrefetchBytes(p + sizeof(btPersistentManifold) - 48, 48);
-}
-
-[[gnu::always_inline]] inline void PrefetchObjectState(const btCollisionObject* o) {
-    if (!o) return;
-    const char* p = reinterpret_cast<const char*>(o);
-    PrefetchBytes(p + ObjectFields::First(), ObjectFields::Last() - ObjectFields::First());
-}
 
 // Bullet's island of a manifold (btSimulationIslandManager's getIslandId).
 int IslandOf(const btCollisionObject* o0, const btCollisionObject* o1) {
