@@ -122,9 +122,9 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
     for (size_t k = 0; k < n; ++k) {
         if (k + kAhead < n) records_.Prefetch(moved[k + kAhead]);
         // What the object's placements read and write, asked for now: the loop below reaches
-        // it after this one, in the time the memory takes (its parent lies after its transform).
+        // it after this one, in the time the memory takes.
         if (records_.Find(moved[k], found_[k])) {
-            PrefetchBytes(&moved[k]->transform(), sizeof(Transform) + 64);
+            PrefetchAll(moved[k]->transform());
             for (const Entry& e : records_.entries(found_[k])) {
                 if (e.moving == Entry::kNone) continue;
                 __builtin_prefetch(&bounds_[e.moving]);
@@ -144,8 +144,11 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
         SceneObject* o = moved[k];
         if (found_[k].count != kNotFound) {
             const std::span<Entry> found = records_.entries(found_[k]);
-            // What Transform::LocalToWorld forms for the object, and for a child from it.
-            const Mat4 world = o->transform().LocalToWorld();
+            // What Transform::LocalToWorld forms for the object (without reading its parent from
+            // it), and for a child from it.
+            const Transform* parent = found_[k].parent ? &found_[k].parent->transform() : nullptr;
+            const Mat4 world = parent ? Transform::Place(parent->LocalToWorld(), o->transform().LocalMatrix())
+                                      : o->transform().LocalMatrix();
             for (const Entry& e : found) {
                 if (e.moving == Entry::kNone) {
                     Queue(*e.renderer, true);
@@ -171,7 +174,7 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
             entries_.push_back({r, &at, listed ? r->movingAt_ : Entry::kNone, depth,
                                 depth == 1 ? at.transform().LocalMatrix() : Mat4(1.0f)});
         }
-        records_.Add(o, entries_);
+        records_.Add(o, o->parent(), entries_);
     }
 }
 
