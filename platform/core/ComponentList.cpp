@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "platform/core/Component.h"
+#include "platform/core/Prefetch.h"
 
 namespace tv {
 
@@ -43,6 +44,10 @@ size_t ComponentList::NextOn(size_t from) const {
         bits = on_[word];
     }
     return word * 64 + static_cast<size_t>(std::countr_zero(bits));
+}
+
+void ComponentList::PrefetchOn() const {
+    for (size_t i = NextOn(0); i < items_.size(); i = NextOn(i + 1)) PrefetchBytes(items_[i], 128);
 }
 
 void ComponentList::CompactIfSparse() {

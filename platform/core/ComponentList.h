@@ -48,6 +48,10 @@ public:
     // places as they are now, so a walk that asks after each call sees places switched on or
     // off meanwhile, and places added at the end.
     size_t NextOn(size_t from) const;
+    // Asks the memory for the start of every switched-on component at once, ahead of a walk
+    // that calls them: after a frame's pause they are out of the caches, and fetched together
+    // their waits overlap instead of adding up one call at a time.
+    void PrefetchOn() const;
     // Every entry, switched on or off, in joining order.
     std::vector<Component*> Live() const;
     // Hands the entries over (empty places dropped) and leaves the list empty.

@@ -145,6 +145,7 @@ void Scene::CallFrameHooks(ComponentList& list, uint32_t hook) {
     // Places switched off (see RefreshHooks) are stepped over without a look at them or at their
     // component: what is switched on has started and is active. The next place is looked up
     // after each call, so one switched on by that call further on is still called in this walk.
+    list.PrefetchOn();
     for (size_t i = list.NextOn(0); i < list.size(); i = list.NextOn(i + 1)) {
         walkAt_ = i;
         Component* c = list[i];

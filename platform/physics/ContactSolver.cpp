@@ -5,7 +5,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include "platform/core/Prefetch.h"
+#include "platform/physics/SolvePrefetch.h"
 
 namespace tv {
 
@@ -18,27 +18,12 @@ constexpr int kPointsAhead = 4;
 // How many rows past the last one made the rows about to be written are asked for.
 constexpr int kRowsAhead = 8;
 
-// Where the fields a manifold without points needs lie in a collision object: its flags and
-// solver body.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-struct ObjectFields : btCollisionObject {
-    static size_t First() { return offsetof(ObjectFields, m_collisionFlags); }
-    static size_t Last() { return offsetof(ObjectFields, m_companionId) + sizeof(int); }
-};
-#pragma GCC diagnostic pop
-
-[[gnu::always_inline]] inline void PrefetchTail(const btPersistentManifold* m) {
-    const char* p = reinterpret_cast<const char*>(m);
-    PrefetchBytes(p + sizeof(btPersistentManifold) - 48, 48);
-}
-
 // A body is read as a whole (transform, velocities, inertia, factors), a piece's object for its
 // transform, type and friction; for a manifold without points only the flags and solver body.
 [[gnu::always_inline]] inline void PrefetchObject(const btCollisionObject* o, bool whole) {
     const char* p = reinterpret_cast<const char*>(o);
     if (whole) PrefetchBytes(p, sizeof(btCollisionObject));
-    else PrefetchBytes(p + ObjectFields::First(), ObjectFields::Last() - ObjectFields::First());
+    else PrefetchObjectState(o);
 }
 
 [[gnu::always_inline]] inline void PrefetchPoints(const btPersistentManifold* m) {
@@ -70,7 +55,7 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
         btSequentialImpulseConstraintSolver::convertContacts(manifolds, count, info);
         return;
     }
-    for (int i = 0; i < count && i < kTailAhead; ++i) PrefetchTail(manifolds[i]);
+    for (int i = 0; i < count && i < kTailAhead; ++i) PrefetchManifoldTail(manifolds[i]);
     for (int i = 0; i < count && i < kPointsAhead; ++i) PrefetchPoints(manifolds[i]);
     for (int ahead = 0; ahead < kRowsAhead; ++ahead) {
         PrefetchRow(m_tmpSolverContactConstraintPool, ahead);
@@ -78,7 +63,7 @@ void ContactSolver::convertContacts(btPersistentManifold** manifolds, int count,
     }
     // Bullet's own loop: each manifold converted in turn.
     for (int i = 0; i < count; ++i) {
-        if (i + kTailAhead < count) PrefetchTail(manifolds[i + kTailAhead]);
+        if (i + kTailAhead < count) PrefetchManifoldTail(manifolds[i + kTailAhead]);
         if (i + kPointsAhead < count) PrefetchPoints(manifolds[i + kPointsAhead]);
         btPersistentManifold* m = manifolds[i];
         if (m->getNumContacts() == 0) {

@@ -1,6 +1,11 @@
 #include "platform/physics/IslandSolve.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
@@ -10,51 +15,75 @@
 #include <BulletDynamics/ConstraintSolver/btConstraintSolver.h>
 #include <BulletDynamics/ConstraintSolver/btContactSolverInfo.h>
 
-#include "platform/core/Prefetch.h"
+#include "platform/physics/SolvePrefetch.h"
 
 namespace tv {
 
 namespace {
 
-// Where the fields the walk reads lie in a collision object: its flags, island and activation
-// state, read together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-struct ObjectFields : btCollisionObject {
-    static size_t First() { return offsetof(ObjectFields, m_collisionFlags); }
-    static size_t Last() { return offsetof(ObjectFields, m_activationState1) + sizeof(int); }
-};
-#pragma GCC diagnostic pop
-
 // How many manifolds ahead of the walk their memory is asked for, and their objects'.
 constexpr int kManifoldAhead = 8;
 constexpr int kObjectsAhead = 4;
-
-// The manifold's objects and count sit at its end, after its points.
-[[gnu::always_inline]] inline void PrefetchManifoldTail(const btPersistentManifold* m) {
-    const char* p = reinterpret_cast<const char*>(m);
-    PrefetchBytes(p + sizeof(btPersistentManifold) - 48, 48);
-}
-
-[[gnu::always_inline]] inline void PrefetchObjectState(const btCollisionObject* o) {
-    if (!o) return;
-    const char* p = reinterpret_cast<const char*>(o);
-    PrefetchBytes(p + ObjectFields::First(), ObjectFields::Last() - ObjectFields::First());
-}
 
 // Bullet's island of a manifold (btSimulationIslandManager's getIslandId).
 int IslandOf(const btCollisionObject* o0, const btCollisionObject* o1) {
     return o0->getIslandTag() >= 0 ? o0->getIslandTag() : o1->getIslandTag();
 }
 
-// A manifold's place and island, sorted by Bullet's quicksort as it sorts the manifolds.
-struct Keyed {
-    int island;
-    int at;
-};
-struct ByIsland {
-    bool operator()(const Keyed& a, const Keyed& b) const { return a.island < b.island; }
-};
+// Keys read past either end by the four-wide scans below (never decisive: see Sort).
+constexpr int kPad = 4;
+
+// The first place from `i` on whose key is not below `x`, four keys at a time.
+[[gnu::always_inline]] inline int FirstNotBelow(const int* keys, int i, int x) {
+#if defined(__SSE2__)
+    const __m128i pivot = _mm_set1_epi32(x);
+    for (;; i += 4) {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + i));
+        const int below = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(k, pivot)));
+        if (below != 0xF) return i + __builtin_ctz(~below & 0xF);
+    }
+#else
+    while (keys[i] < x) ++i;
+    return i;
+#endif
+}
+
+// The last place from `j` down whose key is not above `x`, four keys at a time.
+[[gnu::always_inline]] inline int LastNotAbove(const int* keys, int j, int x) {
+#if defined(__SSE2__)
+    const __m128i pivot = _mm_set1_epi32(x);
+    for (;; j -= 4) {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + j - 3));
+        const int above = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(k, pivot)));
+        if (above != 0xF) return j - 3 + (31 - __builtin_clz(~above & 0xF));
+    }
+#else
+    while (x < keys[j]) --j;
+    return j;
+#endif
+}
+
+// Bullet's quicksort (btAlignedObjectArray::quickSortInternal, copied in its steps: the middle
+// key as the pivot, the two scans, the swap, the two halves), on the keys with their places
+// swapped alongside. Its scans stop inside [lo, hi] (at the pivot's key or at a key swapped past
+// it), so the keys a four-wide scan reads beyond the stop, up to kPad past either end, decide
+// nothing. The order of swaps, and with it the order left, is the one Bullet's sort leaves.
+void Sort(int* keys, int* at, int lo, int hi) {
+    int i = lo, j = hi;
+    const int x = keys[(lo + hi) / 2];
+    do {
+        i = FirstNotBelow(keys, i, x);
+        j = LastNotAbove(keys, j, x);
+        if (i <= j) {
+            std::swap(keys[i], keys[j]);
+            std::swap(at[i], at[j]);
+            i++;
+            j--;
+        }
+    } while (i <= j);
+    if (lo < j) Sort(keys, at, lo, j);
+    if (i < hi) Sort(keys, at, i, hi);
+}
 
 }  // namespace
 
@@ -65,13 +94,15 @@ bool IslandSolve::Applies(btCollisionWorld& world, btSimulationIslandManager& is
 }
 
 void IslandSolve::SortByIsland(const std::vector<int>& islands, std::vector<int>& order) {
-    // Bullet's own template, so the sort compares and swaps exactly as it does on the manifolds.
-    btAlignedObjectArray<Keyed> keyed;
-    keyed.resize(static_cast<int>(islands.size()));
-    for (int i = 0; i < keyed.size(); ++i) keyed[i] = {islands[static_cast<size_t>(i)], i};
-    keyed.quickSort(ByIsland());
+    const int n = static_cast<int>(islands.size());
     order.resize(islands.size());
-    for (int i = 0; i < keyed.size(); ++i) order[static_cast<size_t>(i)] = keyed[i].at;
+    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+    // As Bullet's: no sort for fewer than two.
+    if (n < 2) return;
+    thread_local std::vector<int> padded;
+    padded.assign(static_cast<size_t>(n + 2 * kPad), 0);
+    std::copy(islands.begin(), islands.end(), padded.begin() + kPad);
+    Sort(padded.data() + kPad, order.data(), 0, n - 1);
 }
 
 void IslandSolve::Build(btCollisionWorld& world, btSimulationIslandManager& islands) {

@@ -221,11 +221,17 @@ std::optional<RayHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dire
     };
     for (BodyState* b : impl_->bodies) {
         if (!b->inWorld || !b->body) continue;
-        // The broadphase's boxes are up to date after every step and sync.
-        const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
-        if (!b->solids.empty() && proxy && crosses(proxy->m_aabbMin, proxy->m_aabbMax) && accept.Any(b->handle)) {
-            test(*b->body, b->body->getCollisionShape());
+        // A body none of whose solids is on a layer asked for has nothing to report: its box and
+        // colliders are not looked at. The broadphase's boxes are up to date after every step
+        // and sync.
+        if (b->solidBits & layerMask) {
+            const btBroadphaseProxy* proxy = b->body->getBroadphaseHandle();
+            if (!b->solids.empty() && proxy && crosses(proxy->m_aabbMin, proxy->m_aabbMax) && accept.Any(b->handle)) {
+                test(*b->body, b->body->getCollisionShape());
+            }
         }
+        // Every collider kept with a body's triggers is a trigger.
+        if (!filter.hitTriggers) continue;
         for (ColliderState* t : b->triggers) {
             if (!accept(*t)) continue;
             btVector3 lo, hi;

@@ -334,11 +334,27 @@ void UiDrawer::BuildCalls() {
     ops_.clear();
     batchTexture_ = 0;
     batchStart_ = 0;
+    static_assert(sizeof(LayoutKey) == 6 * 4, "layout keys compare as bytes: no padding");
     building_ = true;
+    layouts_.resize(texts_.size());
     for (const Call& c : calls_) {
         switch (c.kind) {
             case kRectCall: Rect(c.min, c.max, c.uvMin, c.uvMax, c.color, c.texture); break;
-            case kTextCall: TextIn(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, c.color); break;
+            case kTextCall: {
+                // The glyphs of the text asked at this place last time, when it and its box
+                // and size are the same.
+                Layout& l = layouts_[c.text];
+                const LayoutKey key{c.size, c.align, c.min, c.max};
+                if (!l.valid || std::memcmp(&l.key, &key, sizeof(key)) != 0 || l.text != texts_[c.text]) {
+                    l.quads.clear();
+                    LayoutText(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, l.quads);
+                    l.key = key;
+                    l.text = texts_[c.text];
+                    l.valid = true;
+                }
+                for (const GlyphQuad& q : l.quads) Rect(q.min, q.max, q.uvMin, q.uvMax, c.color, fontTexture_);
+                break;
+            }
             case kClipCall: {
                 Flush();
                 Op op;
@@ -548,6 +564,13 @@ void UiDrawer::Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& col
 }
 
 void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color) {
+    quads_.clear();
+    LayoutText(text, box, size, align, quads_);
+    for (const GlyphQuad& q : quads_) Rect(q.min, q.max, q.uvMin, q.uvMax, color, fontTexture_);
+}
+
+void UiDrawer::LayoutText(const std::string& text, const UiRect& box, float size, int align,
+                          std::vector<GlyphQuad>& quads) const {
     if (!font_.loaded() || size <= 0.0f) return;
     const float boxWidth = box.max.x - box.min.x;
     const std::vector<std::string> lines = font_.WrapLines(text, size, std::max(boxWidth, size));
@@ -555,15 +578,12 @@ void UiDrawer::TextIn(const std::string& text, const UiRect& box, float size, in
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     // Lines are centred as a block, top to bottom.
     float top = (box.min.y + box.max.y) * 0.5f - blockHeight * 0.5f;
-    std::vector<GlyphQuad>& quads = quads_;
     for (const std::string& line : lines) {
         const float w = font_.LineWidth(line, size);
         float x = box.min.x;
         if (align == static_cast<int>(TextAlign::Center)) x = (box.min.x + box.max.x - w) * 0.5f;
         else if (align == static_cast<int>(TextAlign::Right)) x = box.max.x - w;
-        quads.clear();
         font_.LayoutLine(line, size, {x, top + font_.Ascent(size) + (lineHeight - size) * 0.5f}, quads);
-        for (const GlyphQuad& q : quads) Rect(q.min, q.max, q.uvMin, q.uvMax, color, fontTexture_);
         top += lineHeight;
     }
 }

@@ -124,6 +124,9 @@ private:
     void BuildCalls();
     void Rect(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Color& color, GLuint texture);
     void TextIn(const std::string& text, const UiRect& box, float size, int align, const Color& color);
+    // The glyph rectangles of a text in its box, line after line.
+    void LayoutText(const std::string& text, const UiRect& box, float size, int align,
+                    std::vector<GlyphQuad>& quads) const;
     void Flush();
     void SetClip(const UiRect* windowRect);
 
@@ -155,6 +158,19 @@ private:
     bool building_ = false;
     size_t batchStart_ = 0;
     std::vector<GlyphQuad> quads_;
+    // The glyphs laid out for each text place of calls_, with what they were laid out from.
+    struct LayoutKey {
+        float size = 0.0f;
+        int32_t align = 0;
+        Vec2 min{0.0f}, max{0.0f};
+    };
+    struct Layout {
+        bool valid = false;
+        LayoutKey key;
+        std::string text;
+        std::vector<GlyphQuad> quads;
+    };
+    std::vector<Layout> layouts_;
 
     // What the last walk read: the scene and its versions, the canvases listed then (of every
     // scene, with ours read), the widgets met and their texts.

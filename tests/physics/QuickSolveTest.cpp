@@ -65,6 +65,11 @@ TEST(IslandSolveSort, PutsManifoldsInTheOrderBulletsSortLeavesThem) {
         {"a step's worth, few islands", Islands(282, 12, 1)},
         {"a step's worth, many islands", Islands(282, 120, 2)},
         {"many, two islands", Islands(500, 2, 3)},
+        {"three to nine, few islands", Islands(3, 2, 4)},
+        {"five, few islands", Islands(5, 3, 5)},
+        {"seven, few islands", Islands(7, 3, 6)},
+        {"nine, few islands", Islands(9, 4, 7)},
+        {"large and small island numbers", {1000000, -1, 3, 1000000, 0, -1, 7, 2147483647, 3, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -249,6 +249,54 @@ TEST_F(RaycastTest, EachColliderOfABodyIsReportedAsItself) {
     EXPECT_FALSE(world().Raycast({-5, 2, 0}, {1, 0, 0}, 20.0f, tv::kAllLayers, {.ignore = &root}).has_value());
 }
 
+// Bodies are struck by the layers of their own colliders, solids and triggers apart: a body
+// with no solid on a layer asked for can still show its trigger, one whose layer changed is
+// struck by its new layer only, and an ignored body shows neither.
+TEST_F(RaycastTest, BodiesAreStruckByTheLayersOfTheirSolidsAndTheirTriggersApart) {
+    // Along +x from the origin: a body on layer 10 with a trigger on layer 12 reaching out in
+    // front of it, then a ball on layer 11 further on.
+    tv::SceneObject& sensed = Object("sensed", {4, 0, 0}, 10);
+    sensed.AddComponent<tv::BoxCollider>();
+    tv::SceneObject& sense = Object("sense", {4, 0, 0}, 12, &sensed);
+    auto& sphere = sense.AddComponent<tv::SphereCollider>();
+    sphere.radius = 2.0f;
+    sphere.isTrigger = true;
+    sensed.AddComponent<tv::RigidBody>().useGravity = false;
+    tv::RigidBody& ball = Ball("ball", {8, 0, 0}, 0.5f, 1.0f, false, 11);
+    struct Case {
+        const char* what;
+        uint32_t mask;
+        bool triggers;
+        const char* expected;  // nullptr: no hit
+    };
+    const auto ray = [this](const Case& c, const tv::SceneObject* ignore) {
+        auto hit = world().Raycast({0, 0, 0}, {1, 0, 0}, 20.0f, c.mask, {.hitTriggers = c.triggers, .ignore = ignore});
+        return hit ? hit->object->name : std::string("none");
+    };
+    const Case cases[] = {
+        {"every layer", tv::kAllLayers, false, "sensed"},
+        {"every layer and triggers", tv::kAllLayers, true, "sense"},
+        {"the trigger's layer alone", 1u << 12, false, nullptr},
+        {"the trigger's layer and triggers", 1u << 12, true, "sense"},
+        {"the solid's layer and triggers", 1u << 10, true, "sensed"},
+        {"the ball's layer", 1u << 11, true, "ball"},
+        {"no layer of theirs", 1u << 13, true, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ray(c, nullptr), c.expected ? c.expected : "none") << c.what;
+    EXPECT_EQ(ray(cases[1], &sensed), "ball") << "its own body and trigger passed by";
+
+    ball.object().SetLayer(13);
+    sensed.SetLayer(11);
+    Steps(1);
+    const Case changed[] = {
+        {"the ball's old layer", 1u << 11, false, "sensed"},
+        {"the ball's new layer", 1u << 13, false, "ball"},
+        {"the body's old layer", 1u << 10, true, nullptr},
+        {"the trigger's layer, unchanged", 1u << 12, true, "sense"},
+    };
+    for (const Case& c : changed) EXPECT_EQ(ray(c, nullptr), c.expected ? c.expected : "none") << c.what;
+}
+
 TEST_F(RaycastTest, BodiesAreStruckAsAnExactTestOverEveryBallFinds) {
     // Balls strewn about, some near each other; rays of every direction and a few lengths,
     // some ending short of a ball, some passing just beside one.
