@@ -21,6 +21,30 @@ namespace tv {
 
 namespace {
 
+// Whether two values of a type without padding hold the same bytes, word by word (inline: a
+// frame compares a few hundred such readings).
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0, "whole 4-byte words");
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        uint64_t u, v;
+        std::memcpy(&u, x + i, 8);
+        std::memcpy(&v, y + i, 8);
+        diff |= u ^ v;
+    }
+    if (i < sizeof(T)) {
+        uint32_t u, v;
+        std::memcpy(&u, x + i, 4);
+        std::memcpy(&v, y + i, 4);
+        diff |= u ^ v;
+    }
+    return diff == 0;
+}
+
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
@@ -241,7 +265,7 @@ bool UiDrawer::SameAsLastWalk(const Scene& scene, int width, int height) {
         if (c != watchCanvases_[i]) return false;
         if (!canvasSeen_[i].widget) continue;
         const Seen now = Read(c, kCanvasKind);
-        if (std::memcmp(&now, &canvasSeen_[i], sizeof(Seen)) != 0) return false;
+        if (!SameBytes(now, canvasSeen_[i])) return false;
     }
     size_t text = 0;
     constexpr size_t kAhead = 6;
@@ -260,7 +284,7 @@ bool UiDrawer::SameAsLastWalk(const Scene& scene, int width, int height) {
         }
         const Seen& was = seen_[i];
         const Seen now = Read(was.widget, static_cast<uint8_t>(was.kind));
-        if (std::memcmp(&now, &was, sizeof(Seen)) != 0) return false;
+        if (!SameBytes(now, was)) return false;
         if (was.kind == kTextKind && static_cast<const Text*>(was.widget)->text != seenTexts_[text++]) return false;
     }
     return true;
@@ -270,7 +294,7 @@ void UiDrawer::Ask(const Call& call) {
     static_assert(sizeof(Call) == 18 * 4, "calls compare as bytes: no padding");
     if (callCount_ < calls_.size()) {
         Call& old = calls_[callCount_];
-        if (std::memcmp(&old, &call, sizeof(Call)) != 0) {
+        if (!SameBytes(old, call)) {
             old = call;
             callsChanged_ = true;
         }
@@ -345,7 +369,7 @@ void UiDrawer::BuildCalls() {
                 // and size are the same.
                 Layout& l = layouts_[c.text];
                 const LayoutKey key{c.size, c.align, c.min, c.max};
-                if (!l.valid || std::memcmp(&l.key, &key, sizeof(key)) != 0 || l.text != texts_[c.text]) {
+                if (!l.valid || !SameBytes(l.key, key) || l.text != texts_[c.text]) {
                     l.quads.clear();
                     LayoutText(texts_[c.text], UiRect{c.min, c.max}, c.size, c.align, l.quads);
                     l.key = key;
