@@ -41,8 +41,8 @@ bool MoveRecords::Insert(uintptr_t key, Range range) {
     return true;
 }
 
-void MoveRecords::Add(const SceneObject* object, std::span<const Entry> entries) {
-    const Range range{static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(entries.size())};
+void MoveRecords::Add(const SceneObject* object, const SceneObject* parent, std::span<const Entry> entries) {
+    const Range range{static_cast<uint32_t>(entries_.size()), static_cast<uint32_t>(entries.size()), parent};
     if (!Insert(KeyOf(object), range)) return;
     entries_.insert(entries_.end(), entries.begin(), entries.end());
     // A child is a child of one object only.

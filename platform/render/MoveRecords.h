@@ -36,6 +36,8 @@ public:
     struct Range {
         uint32_t first = 0;
         uint32_t count = 0;
+        // The recorded object's parent (its parents do not change while the records stand).
+        const SceneObject* parent = nullptr;
     };
     // The renderers recorded for `object`; false when there is no record of it.
     bool Find(const SceneObject* object, Range& range) const;
@@ -46,7 +48,7 @@ public:
     // lie side by side).
     void Prefetch(const SceneObject* object) const;
     // Records what a walk from `object` found (an object recorded already keeps its record).
-    void Add(const SceneObject* object, std::span<const Entry> entries);
+    void Add(const SceneObject* object, const SceneObject* parent, std::span<const Entry> entries);
     void Clear();
     size_t size() const { return used_; }
 

@@ -121,7 +121,16 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
     for (size_t k = 0; k < std::min(kAhead, n); ++k) records_.Prefetch(moved[k]);
     for (size_t k = 0; k < n; ++k) {
         if (k + kAhead < n) records_.Prefetch(moved[k + kAhead]);
-        records_.Find(moved[k], found_[k]);
+        // What the object's placements read and write, asked for now: the loop below reaches
+        // it after this one, in the time the memory takes.
+        if (records_.Find(moved[k], found_[k])) {
+            PrefetchAll(moved[k]->transform());
+            for (const Entry& e : records_.entries(found_[k])) {
+                if (e.moving == Entry::kNone) continue;
+                __builtin_prefetch(&bounds_[e.moving]);
+                PrefetchAll(pieces_[e.moving].world);
+            }
+        }
         Range range;
         if (!records_.FindAsChild(moved[k], range)) continue;
         for (Entry& e : records_.entries(range)) {
@@ -130,25 +139,16 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
     }
     // Then each moved object's record, or a walk that makes it. The moving renderers' placements
     // are read at once (one below two objects that moved is read twice, the same both times),
-    // static pieces are queued. What a record's placements read and write is asked for a few
-    // objects ahead: the object's transform (and its parent, after it), the readings.
-    const auto ask = [&](size_t k) {
-        if (found_[k].count == kNotFound) return;
-        PrefetchBytes(&moved[k]->transform(), sizeof(Transform) + 64);
-        for (const Entry& e : records_.entries(found_[k])) {
-            if (e.moving == Entry::kNone) continue;
-            __builtin_prefetch(&bounds_[e.moving]);
-            PrefetchAll(pieces_[e.moving].world);
-        }
-    };
-    for (size_t k = 0; k < std::min(kAhead, n); ++k) ask(k);
+    // static pieces are queued.
     for (size_t k = 0; k < n; ++k) {
-        if (k + kAhead < n) ask(k + kAhead);
         SceneObject* o = moved[k];
         if (found_[k].count != kNotFound) {
             const std::span<Entry> found = records_.entries(found_[k]);
-            // What Transform::LocalToWorld forms for the object, and for a child from it.
-            const Mat4 world = o->transform().LocalToWorld();
+            // What Transform::LocalToWorld forms for the object (without reading its parent from
+            // it), and for a child from it.
+            const Transform* parent = found_[k].parent ? &found_[k].parent->transform() : nullptr;
+            const Mat4 world = parent ? Transform::Place(parent->LocalToWorld(), o->transform().LocalMatrix())
+                                      : o->transform().LocalMatrix();
             for (const Entry& e : found) {
                 if (e.moving == Entry::kNone) {
                     Queue(*e.renderer, true);
@@ -174,7 +174,7 @@ void RenderLists::NoteMoves(const std::vector<SceneObject*>& moved) {
             entries_.push_back({r, &at, listed ? r->movingAt_ : Entry::kNone, depth,
                                 depth == 1 ? at.transform().LocalMatrix() : Mat4(1.0f)});
         }
-        records_.Add(o, entries_);
+        records_.Add(o, o->parent(), entries_);
     }
 }
 
@@ -194,8 +194,30 @@ size_t RenderLists::AddMoving(MeshRenderer& r) {
         bounds_.emplace_back();
         pieces_.emplace_back();
         kept_.emplace_back();
+        if (cull_.layerBit.size() < moving_.size()) {
+            // Four more places, hidden until read.
+            const size_t n = cull_.layerBit.size() + 4;
+            cull_.x.resize(n, 0.0f);
+            cull_.y.resize(n, 0.0f);
+            cull_.z.resize(n, 0.0f);
+            cull_.radius.resize(n, 0.0f);
+            cull_.layerBit.resize(n, 0);
+        }
     }
     return r.movingAt_;
+}
+
+void RenderLists::CopyCull(size_t i) {
+    if (i >= bounds_.size()) {
+        cull_.layerBit[i] = 0;
+        return;
+    }
+    const MovingBound& b = bounds_[i];
+    cull_.x[i] = b.centre.x;
+    cull_.y[i] = b.centre.y;
+    cull_.z[i] = b.centre.z;
+    cull_.radius[i] = b.radius;
+    cull_.layerBit[i] = b.shown && b.layer >= 0 && b.layer < 32 ? 1u << b.layer : 0u;
 }
 
 void RenderLists::RemoveMoving(MeshRenderer& r) {
@@ -216,6 +238,16 @@ void RenderLists::RemoveMoving(MeshRenderer& r) {
     bounds_.pop_back();
     pieces_.pop_back();
     kept_.pop_back();
+    CopyCull(i);
+    CopyCull(moving_.size());
+    if (cull_.layerBit.size() >= moving_.size() + 4 + 4) {
+        const size_t n = cull_.layerBit.size() - 4;
+        cull_.x.resize(n);
+        cull_.y.resize(n);
+        cull_.z.resize(n);
+        cull_.radius.resize(n);
+        cull_.layerBit.resize(n);
+    }
 }
 
 void RenderLists::ReadMoving(size_t i) {
@@ -233,6 +265,7 @@ void RenderLists::ReadMoving(size_t i) {
     if (!shown) {
         kept = {};
         p = {};
+        CopyCull(i);
         return;
     }
     p.world = o.transform().LocalToWorld();
@@ -255,6 +288,7 @@ void RenderLists::ReadMoving(size_t i) {
         p.picture = nullptr;
         p.uvRect = AtlasUv::Rect(nullptr);
     }
+    CopyCull(i);
 }
 
 void RenderLists::ReadPlace(size_t i) {
@@ -271,6 +305,7 @@ void RenderLists::PlaceAt(size_t i, const Mat4& world) {
     p.world = world;
     b.centre = Vec3(world[3]);
     b.radius = ViewVolume::UnitBoxRadius(world);
+    CopyCull(i);
 }
 
 int RenderLists::Update() {

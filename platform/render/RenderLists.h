@@ -49,6 +49,15 @@ struct MovingPiece {
     float Alpha() const { return material ? material->color.a : color.a; }
 };
 
+// The moving renderers' bounds again as the cameras' cull reads them, one array a field, in the
+// moving list's order and padded with hidden places to a multiple of four: a cull takes them
+// four at a time.
+struct MovingCull {
+    std::vector<float> x, y, z, radius;
+    // 1 << layer while shown (on a layer 0 to 31), else 0.
+    std::vector<uint32_t> layerBit;
+};
+
 class RenderLists : public SceneSystem {
 public:
     // Chunk size of the drawn batches: larger chunks mean fewer draw calls, smaller ones
@@ -72,6 +81,7 @@ public:
     // Their readings, in the same order.
     const std::vector<MovingBound>& movingBounds() const { return bounds_; }
     const std::vector<MovingPiece>& movingPieces() const { return pieces_; }
+    const MovingCull& movingCull() const { return cull_; }
     // How many of them are shown.
     size_t shownCount() const { return shown_; }
     size_t staticCount() const { return batcher_.PieceCount(); }
@@ -104,6 +114,8 @@ private:
     void ReadPlace(size_t i);
     // The same for the renderer at `i` placed by `world`, with its parents known to report moves.
     void PlaceAt(size_t i, const Mat4& world);
+    // The cull's copy of bounds_[i] (or of a hidden place, past the list's end).
+    void CopyCull(size_t i);
 
     Scene& scene_;
     StaticBatcher batcher_{kChunkSize};
@@ -113,6 +125,7 @@ private:
     std::vector<MeshRenderer*> moving_;
     std::vector<MovingBound> bounds_;
     std::vector<MovingPiece> pieces_;
+    MovingCull cull_;
     // Keeps each reading's material and picture alive, should a renderer's be replaced
     // without a notice.
     struct Kept {

@@ -1,7 +1,10 @@
 #include "platform/render/ViewVolume.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tv {
 
@@ -29,6 +32,38 @@ bool ViewVolume::SeesBox(const Vec3& min, const Vec3& max) const {
         if (glm::length(nearest - eye_) > fogEnd_) return false;
     }
     return true;
+}
+
+namespace {
+// Four lanes at once, in the compiler's vector types (SSE on x86, NEON on ARM).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
+
+F4 Load(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+F4 Abs(F4 v) { return std::bit_cast<F4>(std::bit_cast<I4>(v) & 0x7fffffff); }
+}  // namespace
+
+unsigned ViewVolume::MaySeeFour(const float* x, const float* y, const float* z, const float* r) const {
+    const F4 cx = Load(x), cy = Load(y), cz = Load(z), cr = Load(r);
+    // Far more than the rounding of a plane's sum (a few units in the last place of its
+    // largest term): the planes' normals are of length one.
+    const F4 slack = 1e-3f + 1e-4f * (Abs(cx) + Abs(cy) + Abs(cz) + Abs(cr));
+    I4 out = {0, 0, 0, 0};
+    for (const glm::vec4& p : planes_) {
+        const F4 d = cx * p.x + cy * p.y + cz * p.z + p.w;
+        // A lane is out once one plane has it wholly behind; a NaN is never out.
+        out |= d < -cr - slack - 1e-4f * std::fabs(p.w);
+    }
+    unsigned bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (out[k] == 0) bits |= 1u << k;
+    }
+    return bits;
 }
 
 float ViewVolume::UnitBoxRadius(const Mat4& world) {

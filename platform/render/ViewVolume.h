@@ -21,6 +21,11 @@ public:
         return fogEnd_ <= 0.0f || glm::length(centre - eye_) - radius <= fogEnd_;
     }
 
+    // Four spheres at once against the six planes (centres `x`, `y`, `z`, radii `r`, four of
+    // each): bit k clear when sphere k is surely outside, by more than rounding could decide.
+    // So a sphere SeesSphere sees always has its bit set; the fog is not looked at here.
+    unsigned MaySeeFour(const float* x, const float* y, const float* z, const float* r) const;
+
     // The sphere around a unit-box shape placed by `world` (the shapes all fit the unit box).
     static float UnitBoxRadius(const Mat4& world);
 

@@ -107,8 +107,6 @@ void main() {
 }
 )";
 
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u) != 0; }
-
 }  // namespace
 
 struct GlSceneDrawer::LightSet {
@@ -307,14 +305,22 @@ void GlSceneDrawer::DrawCamera(Camera& cam, const LightSet& lights) {
     if (cam.cullingMask != 0) {
         const std::vector<MovingBound>& bounds = lists_->movingBounds();
         const std::vector<MovingPiece>& pieces = lists_->movingPieces();
-        // The bounds first, in one pass over their small array; then the readings of those seen,
-        // each asked of the memory a few ahead of its use (they lie far apart, and a frame
-        // finds them out of the caches).
+        // The bounds first, four at a time from the cull's arrays: those shown on a layer the
+        // camera shows and not surely outside go through the whole test, in the list's order.
+        // Then the readings of those seen, each asked of the memory a few ahead of its use (they
+        // lie far apart, and a frame finds them out of the caches).
         seen_.clear();
-        for (uint32_t i = 0; i < bounds.size(); ++i) {
-            const MovingBound& b = bounds[i];
-            if (!b.shown || !InMask(cam.cullingMask, b.layer)) continue;
-            if (volume.SeesSphere(b.centre, b.radius)) seen_.push_back(i);
+        const MovingCull& cull = lists_->movingCull();
+        const uint32_t mask = cam.cullingMask;
+        for (uint32_t i4 = 0; i4 < cull.layerBit.size(); i4 += 4) {
+            const uint32_t* bits = &cull.layerBit[i4];
+            if (((bits[0] & mask) | (bits[1] & mask) | (bits[2] & mask) | (bits[3] & mask)) == 0) continue;
+            unsigned lanes = volume.MaySeeFour(&cull.x[i4], &cull.y[i4], &cull.z[i4], &cull.radius[i4]);
+            for (; lanes; lanes &= lanes - 1) {
+                const uint32_t i = i4 + static_cast<uint32_t>(__builtin_ctz(lanes));
+                if ((cull.layerBit[i] & mask) == 0) continue;
+                if (volume.SeesSphere({cull.x[i], cull.y[i], cull.z[i]}, cull.radius[i])) seen_.push_back(i);
+            }
         }
         constexpr size_t kAhead = 8;
         for (size_t k = 0; k < std::min(kAhead, seen_.size()); ++k) PrefetchAll(pieces[seen_[k]]);
@@ -412,7 +418,8 @@ void GlSceneDrawer::DrawInstanced(const std::vector<uint32_t>& opaque) {
     auto groupOf = [](const MovingPiece& p) { return static_cast<int>(p.shape) + (p.unlit ? 4 : 0); };
     for (const uint32_t i : opaque) ++starts[groupOf(pieces[i]) + 1];
     for (int g = 0; g < kGroups; ++g) starts[g + 1] += starts[g];
-    instances_.resize(opaque.size());
+    // Only grows: the fill below writes every field of the instances it uses.
+    if (instances_.size() < opaque.size()) instances_.resize(opaque.size());
     // The block textures all live in one atlas: the first textured instance names it.
     std::shared_ptr<Texture> atlas;
     std::array<size_t, kGroups> fill{};
@@ -433,7 +440,7 @@ void GlSceneDrawer::DrawInstanced(const std::vector<uint32_t>& opaque) {
     {
         GlCounters::Timed uploading;
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(GlInstance)),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(opaque.size() * sizeof(GlInstance)),
                      instances_.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }

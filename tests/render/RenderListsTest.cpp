@@ -160,6 +160,20 @@ TEST_F(RenderListsTest, FreedMovingRenderersLeaveTheList) {
     if (shown != lists.shownCount()) {
         return ::testing::AssertionFailure() << lists.shownCount() << " counted as shown, " << shown << " are";
     }
+    // The cull's copy: the same bounds, the layer as a bit while shown, hidden places after.
+    const tv::MovingCull& cull = lists.movingCull();
+    if (cull.layerBit.size() % 4 != 0 || cull.layerBit.size() < lists.moving().size()) {
+        return ::testing::AssertionFailure() << "the cull holds " << cull.layerBit.size() << " places";
+    }
+    for (size_t i = 0; i < cull.layerBit.size(); ++i) {
+        const bool listed = i < lists.moving().size();
+        const tv::MovingBound b = listed ? lists.movingBounds()[i] : tv::MovingBound{};
+        const uint32_t bit = b.shown ? 1u << b.layer : 0u;
+        if (cull.layerBit[i] != bit || (b.shown && (cull.x[i] != b.centre.x || cull.y[i] != b.centre.y ||
+                                                     cull.z[i] != b.centre.z || cull.radius[i] != b.radius))) {
+            return ::testing::AssertionFailure() << "the cull's place " << i << " differs from the bounds";
+        }
+    }
     return ::testing::AssertionSuccess();
 }
 
