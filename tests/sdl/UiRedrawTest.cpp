@@ -18,14 +18,8 @@
 #include "platform/render/Screenshot.h"
 #include "platform/sdl/SdlFrontEnd.h"
 #include "platform/ui/Widgets.h"
+#include "sdl/StbImage.h"
 #include "sdl/UnderDisplay.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
