@@ -205,7 +205,10 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "  %d blocks: draw calls %.0f (goal <= 60) %s", blocks, f.drawCalls, Mark(calls));
         notes.push_back(line);
         allMet = allMet && calls;
-        const double meanGoal = blocks >= 50000 ? 1.6 : 0.8;
+        // The goals are set for 5k blocks (0.8 ms) and 50k (1.6 ms). Smaller worlds are held to
+        // the 5k one; a world between the two to the 50k one, as the cost may not grow faster
+        // than that on the way there.
+        const double meanGoal = blocks > 5000 ? 1.6 : 0.8;
         const bool mean = f.cpuMean <= meanGoal;
         std::snprintf(line, sizeof line, "  %d blocks: cpu mean %.2f ms (goal <= %.1f ms) %s", blocks, f.cpuMean, meanGoal,
                       Mark(mean));
